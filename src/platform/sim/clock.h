@@ -1,0 +1,30 @@
+// The virtual clock: milliseconds since the simulated PC was switched on.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace platform::sim {
+
+using Millis = std::int64_t;
+inline constexpr Millis kNever = std::numeric_limits<Millis>::max();
+
+class Clock {
+ public:
+  Millis now() const { return now_; }
+  // Time never runs backwards.
+  void AdvanceTo(Millis time) {
+    if (time > now_) now_ = time;
+  }
+
+ private:
+  Millis now_ = 0;
+};
+
+// "00:01:02.345"
+std::string FormatTime(Millis time);
+// "500ms", "2s", "1.5s", "30min", "1h"; false on anything else.
+bool ParseDuration(const std::string& text, Millis* out);
+
+}  // namespace platform::sim

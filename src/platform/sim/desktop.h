@@ -1,0 +1,78 @@
+// The simulated desktop: top-level windows in z-order (the program's forms and application
+// window, and the windows of simulated programs), the foreground window, timers, and the
+// message loop that runs on the virtual clock and lets the scripted user act.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/sim/clock.h"
+#include "platform/top_windows.h"
+
+namespace platform::sim {
+
+class Machine;
+
+struct DesktopWindow {
+  WindowHandle handle = 0;
+  Text title;
+  ThreadId thread = 0;
+  bool visible = true;
+  bool topmost = false;
+  Form* form = nullptr;      // a form of the program
+  std::uint32_t process = 0; // the simulated program that owns it (0: the front-end)
+};
+
+class Desktop {
+ public:
+  explicit Desktop(Machine& machine) : machine_(machine) {}
+
+  // Window list, front to back.
+  WindowHandle CreateWindow(const Text& title, ThreadId thread, bool visible,
+                            std::uint32_t process, Form* form);
+  void DestroyWindow(WindowHandle window);
+  DesktopWindow* Find(WindowHandle window);
+  const std::vector<DesktopWindow>& windows() const { return windows_; }
+  void BringToFront(WindowHandle window);
+  WindowHandle foreground() const { return foreground_; }
+  void SetForeground(WindowHandle window);
+  WindowHandle WindowOf(const Form& form) const;
+
+  // The front-end's GUI thread.
+  static constexpr ThreadId kProgramThread = 1;
+
+  // Timers of the program's forms, with their next due time.
+  void TimerChanged(Timer& timer);
+  // The message loop: handles the next message for the innermost modal form (or the
+  // application's own loop when null). Throws RunStopped when nothing can ever happen.
+  void HandleNextMessage(Form* modal);
+  // Handles the messages already due, without letting time pass.
+  void HandlePendingMessages();
+  // Waits, handling messages, until `done` holds; `what` names the wait for a hung report.
+  void RunUntil(const std::function<bool()>& done, const std::string& what);
+
+  // A text picture of a form's visible controls, for the trace.
+  static std::string Picture(const Form& form);
+  void TraceForm(const Form& form, const std::string& how);
+
+  // Message boxes: traced, answered by the scripted user.
+  int MessageBox(const Text& text, const Text& caption, unsigned flags);
+  // The elevation prompt; true when the user allows it.
+  bool AskConsent(const Text& program);
+
+  void Reset();
+
+ private:
+  Timer* DueTimer(Millis* due) const;
+  void AnswerModal(Form& form);
+  Machine& machine_;
+  std::vector<DesktopWindow> windows_;
+  WindowHandle nextHandle_ = 0x10010;
+  WindowHandle foreground_ = 0;
+  std::map<Timer*, Millis> timers_;
+};
+
+}  // namespace platform::sim

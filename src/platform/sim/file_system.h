@@ -1,0 +1,83 @@
+// The simulated drives: Windows paths resolved case-insensitively, doubled and trailing
+// separators tolerated, read-only drives. Held in memory; loaded from and saved to a PC
+// folder where each drive letter is a folder ("C/", "D/").
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/text.h"
+
+namespace platform::sim {
+
+struct FsNode {
+  Text name;  // case preserved
+  bool isDirectory = false;
+  bool readOnly = false;  // the file's read-only attribute
+  std::string content;    // bytes of a file
+  std::map<Text, std::unique_ptr<FsNode>> children;  // keyed by the folded name
+};
+
+class FileSystem {
+ public:
+  // Drives exist once added; a read-only drive refuses every change (kErrorWriteProtect).
+  void AddDrive(char16_t letter, bool readOnly);
+  bool HasDrive(char16_t letter) const;
+  bool IsDriveReadOnly(char16_t letter) const;
+  std::vector<char16_t> Drives() const;
+
+  // Lookup of "X:\a\b" (any case, doubled or trailing separators). Null when missing.
+  const FsNode* Find(const Text& path) const;
+  bool FileExists(const Text& path) const;
+  bool DirectoryExists(const Text& path) const;
+  std::optional<std::string> ReadFile(const Text& path) const;
+
+  // Changes. Each returns kSuccess or the Windows error the real call would give.
+  ErrorCode WriteFile(const Text& path, const std::string& content);  // parent must exist
+  ErrorCode CreateDirectory(const Text& path);                       // parent must exist
+  ErrorCode ForceDirectories(const Text& path);
+  ErrorCode DeleteFile(const Text& path);
+  ErrorCode CopyFile(const Text& from, const Text& to, bool failIfExists);
+  ErrorCode SetReadOnly(const Text& path, bool readOnly);
+  // Deletes a folder and everything below it for good. Files for which `inUse` answers true
+  // stay, with the folders that hold them; the rest goes. kSuccess when all went.
+  ErrorCode DeleteTree(const Text& path, const std::function<bool(const Text&)>& inUse = {});
+
+  // Full paths ("C:\...") of the files below a folder, for traces and summaries.
+  std::vector<Text> ListFiles(const Text& folder) const;
+
+  // A normalised spelling of a path ("C:\Program Files\x"), taking the stored case of the
+  // parts that exist; empty for a path without a drive letter.
+  Text Canonical(const Text& path) const;
+
+  // PC folder I/O. Load replaces everything; the drive folders are "<root>/C" etc.
+  bool LoadDrive(char16_t letter, const std::string& hostFolder, bool readOnly,
+                 std::string* error);
+  bool SaveDrive(char16_t letter, const std::string& hostFolder, std::string* error) const;
+
+ private:
+  struct Drive {
+    bool readOnly = false;
+    std::unique_ptr<FsNode> root;
+  };
+  FsNode* FindMutable(const Text& path);
+  std::map<char16_t, Drive> drives_;
+};
+
+// Splits "C:\a\\b\" into the drive letter (upper case) and the parts "a", "b".
+// nullopt when the path has no drive letter.
+struct SplitPath {
+  char16_t drive;
+  std::vector<Text> parts;
+};
+std::optional<SplitPath> SplitWindowsPath(const Text& path);
+Text ParentPath(const Text& path);  // "C:\a\b" -> "C:\a"; "C:\a" -> "C:"
+Text FileNameOf(const Text& path);  // last part
+
+}  // namespace platform::sim

@@ -1,0 +1,67 @@
+#include "platform/sim/machine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace platform::sim {
+
+namespace {
+
+Machine* installed = nullptr;
+
+bool Later(const auto& a, const auto& b) {
+  return a.time != b.time ? a.time > b.time : a.order > b.order;
+}
+
+}  // namespace
+
+WindowsFamily MachineDescription::family() const {
+  return platformId == 2 && major >= 6 ? WindowsFamily::VistaOrLater : WindowsFamily::Xp;
+}
+
+Machine::Machine(MachineDescription machineDescription)
+    : description(std::move(machineDescription)) {
+  registry.SetIs64BitMachine(description.is64Bit());
+}
+
+bool Machine::ProgramMayWriteMachine() const {
+  if (!description.administrator) return false;
+  return !description.uac || program.elevated;
+}
+
+RegistryAccessor Machine::ProgramRegistryAccessor() const {
+  return RegistryAccessor{true, ProgramMayWriteMachine()};
+}
+
+void Machine::Schedule(Millis time, std::function<void()> action) {
+  events_.push_back({std::max(time, clock.now()), nextOrder_++, std::move(action)});
+  std::push_heap(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
+    return Later(a, b);
+  });
+}
+
+Millis Machine::NextEventTime() const { return events_.empty() ? kNever : events_.front().time; }
+
+void Machine::AdvanceTo(Millis time) {
+  while (!events_.empty() && events_.front().time <= time) {
+    std::pop_heap(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
+      return Later(a, b);
+    });
+    Event event = std::move(events_.back());
+    events_.pop_back();
+    clock.AdvanceTo(event.time);
+    event.action();
+  }
+  clock.AdvanceTo(time);
+}
+
+MachineScope::MachineScope(Machine& machine) : previous_(installed) { installed = &machine; }
+
+MachineScope::~MachineScope() { installed = previous_; }
+
+Machine& CurrentMachine() {
+  if (installed == nullptr) throw std::logic_error("no simulated machine is installed");
+  return *installed;
+}
+
+}  // namespace platform::sim

@@ -1,0 +1,109 @@
+// The simulated PC: description, virtual clock, registry, drives, desktop, processes, the
+// scripted user and the trace. A test or qrvsim installs one machine with MachineScope; the
+// seam's functions then act on it as the running program ("the front-end process").
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sim/clock.h"
+#include "platform/sim/desktop.h"
+#include "platform/sim/file_system.h"
+#include "platform/sim/processes.h"
+#include "platform/sim/registry_store.h"
+#include "platform/sim/trace.h"
+#include "platform/sim/user.h"
+#include "platform/text.h"
+
+namespace platform::sim {
+
+// Ends a simulated run: hung, or a window that the user script cannot answer. Deliberately
+// not a std::exception, so no handler of the program catches it.
+struct RunStopped {
+  std::string reason;
+};
+
+enum class WindowsFamily { Xp, VistaOrLater };
+
+struct MachineDescription {
+  Text name = u"PC";
+  // GetVersionExW
+  std::uint32_t platformId = 2;
+  std::uint32_t major = 6;
+  std::uint32_t minor = 1;
+  Text servicePack;
+  bool versionQueryFails = false;
+  // Processor architecture code: 0 x86, 9 x64, others possible.
+  std::uint16_t architecture = 9;
+  bool hasNativeSystemInfo = true;
+  // User rights: on a UAC Windows a process is elevated only through consent ("runas").
+  bool uac = true;
+  bool administrator = true;
+  Text userName = u"User";
+  WindowsFamily family() const;
+  bool is64Bit() const { return architecture != 0; }
+};
+
+// The front-end's own process as the seam presents it.
+struct ProgramContext {
+  Text path = u"D:\\qrvInstaller.exe";
+  Text commandLine = u"D:\\qrvInstaller.exe";
+  Text currentDirectory = u"D:\\";
+  bool elevated = false;
+};
+
+class Machine {
+ public:
+  explicit Machine(MachineDescription description = {});
+
+  MachineDescription description;
+  Clock clock;
+  Trace trace{clock};
+  RegistryStore registry;
+  FileSystem files;
+  Desktop desktop{*this};
+  Processes processes{*this};
+  User user;
+  ProgramContext program;
+
+  // Rights of the front-end process for the registry and the drives.
+  RegistryAccessor ProgramRegistryAccessor() const;
+  bool ProgramMayWriteMachine() const;
+
+  // Advances the clock to `time`, running every machine event due on the way (simulated
+  // programs keep working while the front-end sleeps).
+  void AdvanceTo(Millis time);
+  // Schedules `action` at `time` on the machine's own timeline.
+  void Schedule(Millis time, std::function<void()> action);
+  // The time of the next machine event, or kNever.
+  Millis NextEventTime() const;
+
+ private:
+  struct Event {
+    Millis time;
+    std::uint64_t order;
+    std::function<void()> action;
+  };
+  std::vector<Event> events_;  // a heap ordered by (time, order)
+  std::uint64_t nextOrder_ = 0;
+};
+
+// Installs a machine for the seam's functions for the scope's lifetime.
+class MachineScope {
+ public:
+  explicit MachineScope(Machine& machine);
+  ~MachineScope();
+  MachineScope(const MachineScope&) = delete;
+  MachineScope& operator=(const MachineScope&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+// The installed machine; throws std::logic_error when none is.
+Machine& CurrentMachine();
+
+}  // namespace platform::sim
