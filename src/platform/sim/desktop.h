@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/sim/clock.h"
 #include "platform/top_windows.h"
@@ -63,7 +65,8 @@ class Desktop {
   // The elevation prompt; true when the user allows it.
   bool AskConsent(const Text& program);
 
-  void Reset();
+  WindowHandle applicationWindow = 0;
+  Cursor cursor = Cursor::Default;
 
  private:
   Timer* DueTimer(Millis* due) const;

@@ -16,6 +16,13 @@
 
 namespace platform::sim {
 
+// Windows codes that only the drives report (CreateDirectoryW, a name with a reserved character).
+inline constexpr ErrorCode kErrorInvalidName = 123;
+inline constexpr ErrorCode kErrorAlreadyExists = 183;
+
+// "access denied", "path not found", ... for traces; "error N" for other codes.
+std::string DescribeFileError(ErrorCode error);
+
 struct FsNode {
   Text name;  // case preserved
   bool isDirectory = false;
@@ -53,10 +60,14 @@ class FileSystem {
   std::vector<Text> ListFiles(const Text& folder) const;
 
   // A normalised spelling of a path ("C:\Program Files\x"), taking the stored case of the
-  // parts that exist; empty for a path without a drive letter.
+  // parts that exist; empty for a path without a drive letter. A drive root is "C:\".
+  // "." and ".." parts are resolved here and in every lookup, as GetFullPathNameW does.
   Text Canonical(const Text& path) const;
 
   // PC folder I/O. Load replaces everything; the drive folders are "<root>/C" etc.
+  // Host names are UTF-8. The read-only attributes live in a host file ".readonly" at the
+  // drive folder's root (relative Windows paths, one a line), never a file of the drive.
+  // Save leaves the host folder holding exactly the drive (written to "<host>.new", swapped).
   bool LoadDrive(char16_t letter, const std::string& hostFolder, bool readOnly,
                  std::string* error);
   bool SaveDrive(char16_t letter, const std::string& hostFolder, std::string* error) const;
@@ -66,6 +77,14 @@ class FileSystem {
     bool readOnly = false;
     std::unique_ptr<FsNode> root;
   };
+  // Where a change of a path lands: its folder, its name and the node if one exists.
+  struct Location {
+    FsNode* parent = nullptr;
+    Text name;
+    FsNode* node = nullptr;
+  };
+  // kSuccess, or the error a change of `path` meets before looking at the node itself.
+  ErrorCode LocateForChange(const Text& path, Location* out);
   FsNode* FindMutable(const Text& path);
   std::map<char16_t, Drive> drives_;
 };

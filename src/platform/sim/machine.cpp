@@ -59,6 +59,8 @@ MachineScope::MachineScope(Machine& machine) : previous_(installed) { installed 
 
 MachineScope::~MachineScope() { installed = previous_; }
 
+Machine* InstalledMachine() { return installed; }
+
 Machine& CurrentMachine() {
   if (installed == nullptr) throw std::logic_error("no simulated machine is installed");
   return *installed;

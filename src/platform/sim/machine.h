@@ -105,5 +105,7 @@ class MachineScope {
 
 // The installed machine; throws std::logic_error when none is.
 Machine& CurrentMachine();
+// The installed machine, or null.
+Machine* InstalledMachine();
 
 }  // namespace platform::sim

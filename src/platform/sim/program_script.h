@@ -35,7 +35,7 @@ struct Directive {
     End,
     Builtin,          // builtin msiexec
   };
-  Op op;
+  Op op = Op::Title;
   bool negate = false;
   Text key;        // registry key "HKLM\..." or a path
   Text text;       // title, file text, argument, command line, value name

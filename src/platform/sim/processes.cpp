@@ -1,0 +1,290 @@
+#include "platform/sim/processes.h"
+
+#include "platform/command_line.h"
+#include "platform/sim/machine.h"
+#include "platform/sim/windows_installer.h"
+
+namespace platform::sim {
+
+namespace {
+
+using Op = Directive::Op;
+
+bool HasExtension(const Text& path) {
+  const Text name = FileNameOf(path).empty() ? path : FileNameOf(path);
+  return name.find(u'.') != Text::npos;
+}
+
+bool IsAbsolute(const Text& path) { return path.size() >= 3 && path[1] == u':' && path[2] == u'\\'; }
+
+Text Join(const Text& folder, const Text& name) {
+  if (!folder.empty() && folder.back() == u'\\') return folder + name;
+  return folder + u"\\" + name;
+}
+
+std::string Name(const SimProcess& process) {
+  return ToUtf8(FileNameOf(process.image)) + "[" + std::to_string(process.id) + "]";
+}
+
+}  // namespace
+
+std::pair<Text, Text> SplitProgramAndArguments(const Text& commandLine) {
+  std::size_t i = 0;
+  while (i < commandLine.size() && commandLine[i] <= u' ') ++i;
+  if (i < commandLine.size() && commandLine[i] == u'"') {
+    const std::size_t close = commandLine.find(u'"', i + 1);
+    if (close == Text::npos) return {commandLine.substr(i + 1), Text()};
+    return {commandLine.substr(i + 1, close - i - 1), TrimControls(commandLine.substr(close + 1))};
+  }
+  std::size_t end = i;
+  while (end < commandLine.size() && commandLine[end] > u' ') ++end;
+  return {commandLine.substr(i, end - i), TrimControls(commandLine.substr(end))};
+}
+
+Text Processes::Resolve(const Text& file, const LaunchRequest& request) const {
+  const FileSystem& files = machine_.files;
+  auto existing = [&](const Text& candidate) -> Text {
+    if (files.FileExists(candidate)) return files.Canonical(candidate);
+    if (!HasExtension(candidate) && files.FileExists(candidate + u".exe")) {
+      return files.Canonical(candidate + u".exe");
+    }
+    return Text();
+  };
+  if (IsAbsolute(file)) return existing(file);
+  if (file.find(u'\\') != Text::npos) return existing(Join(request.currentDirectory, file));
+  // A bare name: CreateProcess looks beside the launching program first; the shell does not.
+  std::vector<Text> folders;
+  if (!request.viaShell && !request.parentFolder.empty()) folders.push_back(request.parentFolder);
+  folders.push_back(request.currentDirectory);
+  folders.push_back(u"C:\\Windows\\System32");
+  folders.push_back(u"C:\\Windows");
+  for (const Text& folder : folders) {
+    if (folder.empty()) continue;
+    const Text found = existing(Join(folder, file));
+    if (!found.empty()) return found;
+  }
+  return Text();
+}
+
+LaunchOutcome Processes::Launch(const LaunchRequest& request) {
+  Text image;
+  Text arguments;
+  if (request.viaShell) {
+    image = Resolve(request.file, request);
+    arguments = request.parameters;
+  } else {
+    const Text trimmed = TrimControls(request.commandLine);
+    if (!trimmed.empty() && trimmed[0] == u'"') {
+      auto [program, rest] = SplitProgramAndArguments(trimmed);
+      image = Resolve(program, request);
+      arguments = rest;
+    } else {
+      // An unquoted line with blanks: Windows tries each blank as the end of the program name,
+      // "C:\Program.exe" before "C:\Program Files\...".
+      for (std::size_t end = 0; end <= trimmed.size() && image.empty(); ++end) {
+        if (end != trimmed.size() && trimmed[end] != u' ') continue;
+        image = Resolve(trimmed.substr(0, end), request);
+        if (!image.empty()) arguments = TrimControls(trimmed.substr(end));
+      }
+    }
+  }
+  const Text shown = request.viaShell ? request.file + (request.parameters.empty() ? u"" : u" ") +
+                                            request.parameters
+                                      : request.commandLine;
+  const std::string how = request.viaShell
+                              ? (request.verb.empty() ? "shell" : "shell, verb " + ToUtf8(request.verb))
+                              : "process";
+  if (image.empty()) {
+    machine_.trace.Add("launch", "failed (" + how + "): " + ToUtf8(shown) + " -- file not found");
+    return {kErrorFileNotFound, 0};
+  }
+
+  ProgramScript script;
+  std::string parseError;
+  const auto content = machine_.files.ReadFile(image);
+  if (!content || !ParseProgramScript(*content, ToUtf8(image), &script, &parseError)) {
+    machine_.trace.Add("launch", "failed (" + how + "): " + ToUtf8(image) +
+                                     (parseError.empty() ? " -- not a valid program"
+                                                         : " -- " + parseError));
+    return {kErrorBadExeFormat, 0};
+  }
+
+  const MachineDescription& pc = machine_.description;
+  const bool uac = pc.family() == WindowsFamily::VistaOrLater && pc.uac;
+  bool elevated = uac ? request.parentElevated : pc.administrator;
+  const bool wantsElevation = request.verb == u"runas" || (script.requiresAdmin && !elevated);
+  if (wantsElevation) {
+    if (!request.viaShell) {
+      machine_.trace.Add("launch", "failed (" + how + "): " + ToUtf8(image) +
+                                       " -- the program requires elevation");
+      return {kErrorElevationRequired, 0};
+    }
+    // On a UAC Windows the consent prompt; on XP "runas" shows the Run As dialog.
+    if (uac || request.verb == u"runas") {
+      if (!machine_.desktop.AskConsent(image)) {
+        machine_.trace.Add("launch", "failed (" + how + "): " + ToUtf8(image) +
+                                         " -- the user declined elevation");
+        return {kErrorCancelled, 0};
+      }
+      elevated = true;
+    } else if (!pc.administrator) {
+      machine_.trace.Add("launch", "failed (" + how + "): " + ToUtf8(image) + " -- access denied");
+      return {kErrorAccessDenied, 0};
+    }
+  }
+
+  auto process = std::make_unique<SimProcess>();
+  process->id = nextId_++;
+  process->image = image;
+  process->commandLine = u"\"" + image + u"\"" + (arguments.empty() ? u"" : u" " + arguments);
+  process->elevated = elevated;
+  process->is64Bit = script.is64Bit;
+  process->started = machine_.clock.now();
+  process->script = std::move(script);
+  if (!process->script.title.empty()) {
+    process->window = machine_.desktop.CreateWindow(process->script.title, process->id + 1, true,
+                                                    process->id, nullptr);
+  }
+  const std::uint32_t id = process->id;
+  machine_.trace.Add("launch", "started (" + how + (elevated ? ", elevated" : "") + "): " +
+                                   ToUtf8(process->commandLine) + " as " + Name(*process));
+  processes_.push_back(std::move(process));
+  machine_.Schedule(machine_.clock.now(), [this, id] { Step(id); });
+  return {kSuccess, id};
+}
+
+SimProcess* Processes::Find(std::uint32_t id) {
+  for (auto& process : processes_) {
+    if (process->id == id) return process.get();
+  }
+  return nullptr;
+}
+
+bool Processes::IsRunning(std::uint32_t id) const {
+  for (const auto& process : processes_) {
+    if (process->id == id) return process->running;
+  }
+  return false;
+}
+
+bool Processes::IsImageInUse(const Text& path) const {
+  for (const auto& process : processes_) {
+    if (process->running && EqualsIgnoreCase(process->image, machine_.files.Canonical(path))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Processes::EndProcess(SimProcess& process) {
+  if (!process.running) return;
+  process.running = false;
+  process.ended = machine_.clock.now();
+  if (process.window != 0) machine_.desktop.DestroyWindow(process.window);
+  process.window = 0;
+  machine_.trace.Add("exit", Name(process) + " ended");
+}
+
+namespace {
+
+// Skips from an if/else to the directive after its matching else/end.
+std::size_t SkipBlock(const std::vector<Directive>& directives, std::size_t from, bool stopAtElse) {
+  int depth = 0;
+  for (std::size_t i = from; i < directives.size(); ++i) {
+    const Op op = directives[i].op;
+    if (op == Op::IfArg || op == Op::IfKey || op == Op::IfFile) {
+      ++depth;
+    } else if (op == Op::End) {
+      if (depth == 0) return i + 1;
+      --depth;
+    } else if (op == Op::Else && depth == 0 && stopAtElse) {
+      return i + 1;
+    }
+  }
+  return directives.size();
+}
+
+}  // namespace
+
+void Processes::Step(std::uint32_t id) {
+  SimProcess* process = Find(id);
+  if (process == nullptr) return;
+  ScriptEffects effects(machine_, RegistryAccessor{!process->is64Bit, process->elevated},
+                        Name(*process));
+  auto& directives = process->script.directives;
+  while (process->next < directives.size()) {
+    const Directive& d = directives[process->next++];
+    switch (d.op) {
+      case Op::Title:
+      case Op::RequiresAdmin:
+      case Op::Bits64:
+      case Op::End:
+        break;
+      case Op::Wait:
+        machine_.Schedule(machine_.clock.now() + d.duration, [this, id] { Step(id); });
+        return;
+      case Op::Exit:
+        EndProcess(*process);
+        break;
+      case Op::Hang:
+        return;
+      case Op::RegSet:
+        effects.SetValue(d.key, d.value);
+        break;
+      case Op::RegDeleteKey:
+        effects.DeleteKey(d.key);
+        break;
+      case Op::RegDeleteValue:
+        effects.DeleteValue(d.key, d.text);
+        break;
+      case Op::FileWrite:
+        effects.WriteFile(d.key, ToUtf8(d.text));
+        break;
+      case Op::FileDelete:
+        effects.DeleteFile(d.key);
+        break;
+      case Op::FolderDelete:
+        effects.DeleteFolder(d.key);
+        break;
+      case Op::Run: {
+        LaunchRequest child;
+        child.commandLine = d.text;
+        child.parentElevated = process->elevated;
+        child.parentFolder = ParentPath(process->image);
+        child.currentDirectory = child.parentFolder;
+        Launch(child);
+        process = Find(id);  // the list may have grown
+        break;
+      }
+      case Op::IfArg:
+      case Op::IfKey:
+      case Op::IfFile: {
+        bool holds = false;
+        if (d.op == Op::IfArg) {
+          holds = Contains(SplitProgramAndArguments(process->commandLine).second, d.key);
+        } else if (d.op == Op::IfKey) {
+          holds = effects.KeyExists(d.key);
+        } else {
+          holds = machine_.files.FileExists(d.key);
+        }
+        if (holds == d.negate) process->next = SkipBlock(directives, process->next, true);
+        break;
+      }
+      case Op::Else:
+        process->next = SkipBlock(directives, process->next, false);
+        break;
+      case Op::Builtin: {
+        const Millis duration = RunWindowsInstaller(
+            machine_, SplitProgramAndArguments(process->commandLine).second, process->elevated,
+            Name(*process));
+        machine_.Schedule(machine_.clock.now() + duration, [this, id] {
+          if (SimProcess* ended = Find(id)) EndProcess(*ended);
+        });
+        return;
+      }
+    }
+  }
+  EndProcess(*process);
+}
+
+}  // namespace platform::sim

@@ -1,0 +1,25 @@
+// Windows version and processor architecture of the simulated PC.
+#include "platform/sim/machine.h"
+#include "platform/system_info.h"
+
+namespace platform {
+
+OsVersion GetOsVersion() {
+  const sim::MachineDescription& pc = sim::CurrentMachine().description;
+  if (pc.versionQueryFails) return OsVersion{};
+  return OsVersion{true, pc.platformId, pc.major, pc.minor, pc.servicePack.substr(0, 128)};
+}
+
+std::optional<std::uint16_t> NativeProcessorArchitecture() {
+  const sim::MachineDescription& pc = sim::CurrentMachine().description;
+  if (!pc.hasNativeSystemInfo) return std::nullopt;
+  return pc.architecture;
+}
+
+// A 32-bit process on a 64-bit Windows is told it runs on x86.
+std::uint16_t SystemProcessorArchitecture() {
+  const sim::MachineDescription& pc = sim::CurrentMachine().description;
+  return pc.is64Bit() ? kProcessorArchitectureIntel : pc.architecture;
+}
+
+}  // namespace platform

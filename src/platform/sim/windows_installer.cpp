@@ -1,0 +1,288 @@
+#include "platform/sim/windows_installer.h"
+
+#include "platform/command_line.h"
+#include "platform/sim/machine.h"
+
+namespace platform::sim {
+
+namespace {
+
+struct KeyPath {
+  Hive hive;
+  Text path;
+};
+
+std::optional<KeyPath> ParseKeyPath(const Text& key) {
+  const std::size_t slash = key.find(u'\\');
+  const auto hive = ParseHive(key.substr(0, slash));
+  if (!hive) return std::nullopt;
+  return KeyPath{*hive, slash == Text::npos ? Text() : key.substr(slash + 1)};
+}
+
+std::string Describe(const RegValue& value) {
+  if (auto text = value.AsString()) return "\"" + ToUtf8(*text) + "\"";
+  if (auto number = value.AsDword()) return std::to_string(*number);
+  return "(" + std::to_string(value.data.size()) + " bytes)";
+}
+
+std::string ErrorText(ErrorCode code) {
+  switch (code) {
+    case kErrorAccessDenied:
+      return "access denied";
+    case kErrorFileNotFound:
+      return "not found";
+    case kErrorPathNotFound:
+      return "folder not found";
+    case kErrorWriteProtect:
+      return "write-protected";
+    default:
+      return "error " + std::to_string(code);
+  }
+}
+
+}  // namespace
+
+bool ScriptEffects::KeyExists(const Text& key) const {
+  const auto where = ParseKeyPath(key);
+  return where && machine_.registry.OpenKey(where->hive, where->path, accessor_, false,
+                                            nullptr) == kSuccess;
+}
+
+void ScriptEffects::SetValue(const Text& key, const RegValue& value) {
+  const auto where = ParseKeyPath(key);
+  ErrorCode error = where ? machine_.registry.CreateKey(where->hive, where->path, accessor_, true,
+                                                        nullptr)
+                          : kErrorFileNotFound;
+  if (error == kSuccess) error = machine_.registry.SetValue(where->hive, where->path, accessor_, value);
+  const std::string target = ToUtf8(key) + "\\" + (value.name.empty() ? "@" : ToUtf8(value.name));
+  machine_.trace.Add("registry", who_ + (error == kSuccess ? " set " : " could not set ") + target +
+                                     (error == kSuccess ? " = " + Describe(value)
+                                                        : " (" + ErrorText(error) + ")"));
+}
+
+void ScriptEffects::DeleteKey(const Text& key) {
+  const auto where = ParseKeyPath(key);
+  const ErrorCode error =
+      where ? machine_.registry.DeleteTree(where->hive, where->path, accessor_) : kErrorFileNotFound;
+  if (error == kErrorFileNotFound) return;  // nothing to delete
+  machine_.trace.Add("registry", who_ + (error == kSuccess ? " deleted " : " could not delete ") +
+                                     ToUtf8(key) +
+                                     (error == kSuccess ? "" : " (" + ErrorText(error) + ")"));
+}
+
+void ScriptEffects::DeleteValue(const Text& key, const Text& name) {
+  const auto where = ParseKeyPath(key);
+  const ErrorCode error = where ? machine_.registry.DeleteValue(where->hive, where->path,
+                                                                accessor_, name)
+                                : kErrorFileNotFound;
+  if (error == kErrorFileNotFound) return;
+  machine_.trace.Add("registry", who_ + (error == kSuccess ? " deleted value " : " could not delete value ") +
+                                     ToUtf8(key) + "\\" + ToUtf8(name));
+}
+
+void ScriptEffects::WriteFile(const Text& path, const std::string& content) {
+  ErrorCode error = machine_.files.ForceDirectories(ParentPath(path));
+  if (error == kSuccess) error = machine_.files.WriteFile(path, content);
+  machine_.trace.Add("file", who_ + (error == kSuccess ? " wrote " : " could not write ") +
+                                 ToUtf8(path) +
+                                 (error == kSuccess ? "" : " (" + ErrorText(error) + ")"));
+}
+
+void ScriptEffects::DeleteFile(const Text& path) {
+  if (!machine_.files.FileExists(path)) return;
+  const ErrorCode error = machine_.processes.IsImageInUse(path) ? kErrorSharingViolation
+                                                                 : machine_.files.DeleteFile(path);
+  machine_.trace.Add("file", who_ + (error == kSuccess ? " deleted " : " could not delete ") +
+                                 ToUtf8(path) +
+                                 (error == kSuccess ? "" : " (" + ErrorText(error) + ")"));
+}
+
+void ScriptEffects::DeleteFolder(const Text& path) {
+  if (!machine_.files.DirectoryExists(path)) return;
+  const ErrorCode error = machine_.files.DeleteTree(
+      path, [this](const Text& file) { return machine_.processes.IsImageInUse(file); });
+  machine_.trace.Add("file", who_ + (error == kSuccess ? " deleted folder " : " deleted part of folder ") +
+                                 ToUtf8(path));
+}
+
+Text AssemblyKeyName(const Text& filePath) { return ReplaceAll(filePath, u"\\", u"|"); }
+
+namespace {
+
+constexpr Millis kQuickExit = 1000;
+const Text kUninstallKey = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+struct Request {
+  bool install = false;
+  bool remove = false;
+  Text target;
+  bool allUsers = false;
+};
+
+Request ParseArguments(const Text& arguments) {
+  Request request;
+  const std::vector<Text> words = SplitCommandLine(u"msiexec " + arguments);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const Text word = Folded(words[i]);
+    if ((word == u"/I" || word == u"/X") && i + 1 < words.size()) {
+      (word == u"/I" ? request.install : request.remove) = true;
+      request.target = words[++i];
+    } else if (word == u"ALLUSERS=1" || word == u"ALLUSERS=2") {
+      request.allUsers = true;
+    }
+  }
+  return request;
+}
+
+Text ExpandFolders(Machine& machine, const MsiPackage& package, const Text& path) {
+  const Text programFiles = (!package.x64 && machine.description.is64Bit())
+                                ? u"C:\\Program Files (x86)"
+                                : u"C:\\Program Files";
+  Text expanded = ReplaceAll(path, u"[ProgramFilesFolder]", programFiles + u"\\");
+  expanded = ReplaceAll(expanded, u"[ProgramFiles64Folder]", u"C:\\Program Files\\");
+  return ReplaceAll(expanded, u"\\\\", u"\\");
+}
+
+Text AssemblyRoot(bool allUsers) {
+  return allUsers ? u"HKLM\\SOFTWARE\\Classes\\Installer\\Assemblies\\"
+                  : u"HKCU\\Software\\Microsoft\\Installer\\Assemblies\\";
+}
+
+Text UninstallRoot(bool allUsers) { return (allUsers ? u"HKLM\\" : u"HKCU\\") + kUninstallKey; }
+
+// Per-machine work needs an administrator; Windows Installer asks for consent itself.
+bool MayWorkPerMachine(Machine& machine, bool elevated, const std::string& who) {
+  if (elevated) return true;
+  const MachineDescription& pc = machine.description;
+  if (pc.family() == WindowsFamily::VistaOrLater && pc.uac &&
+      machine.desktop.AskConsent(u"Windows Installer")) {
+    return true;
+  }
+  machine.trace.Add("msiexec", who + ": the installation needs administrator rights (1625)");
+  return false;
+}
+
+void Install(Machine& machine, const MsiPackage& package, const Text& packagePath, bool allUsers,
+             const std::string& who) {
+  ScriptEffects effects(machine, RegistryAccessor{!package.x64, true}, who);
+  const Text sourceFolder = ParentPath(packagePath);
+  for (const auto& file : package.files) {
+    std::string content = ToUtf8(file.content);
+    if (!file.source.empty()) {
+      content = machine.files.ReadFile(sourceFolder + u"\\" + file.source).value_or("");
+    }
+    effects.WriteFile(ExpandFolders(machine, package, file.path), content);
+  }
+  for (const auto& assembly : package.assemblies) {
+    const Text key = AssemblyRoot(allUsers) +
+                     AssemblyKeyName(ExpandFolders(machine, package, assembly.file));
+    effects.SetValue(key, RegValue::MultiString(assembly.name + u",Version=\"" + package.version +
+                                                    u"\",Culture=\"neutral\"",
+                                                {u"qrvsim"}));
+  }
+  for (const auto& entry : package.registry) effects.SetValue(entry.key, entry.value);
+  const Text cached = u"C:\\Windows\\Installer\\" + package.productCode + u".msi";
+  effects.WriteFile(cached, machine.files.ReadFile(packagePath).value_or(""));
+  const Text uninstall = UninstallRoot(allUsers) + package.productCode;
+  effects.SetValue(uninstall, RegValue::String(u"DisplayName", package.name));
+  effects.SetValue(uninstall, RegValue::String(u"DisplayVersion", package.version));
+  effects.SetValue(uninstall, RegValue::String(u"LocalPackage", cached));
+  machine.trace.Add("msiexec", who + ": installed " + ToUtf8(package.name) + " " +
+                                   ToUtf8(package.version));
+}
+
+void Remove(Machine& machine, const MsiPackage& package, const Text& uninstallKey, bool allUsers,
+            const Text& cachedPackage, const std::string& who) {
+  ScriptEffects effects(machine, RegistryAccessor{!package.x64, true}, who);
+  for (const auto& file : package.files) effects.DeleteFile(ExpandFolders(machine, package, file.path));
+  for (const auto& assembly : package.assemblies) {
+    effects.DeleteKey(AssemblyRoot(allUsers) +
+                      AssemblyKeyName(ExpandFolders(machine, package, assembly.file)));
+  }
+  for (const auto& entry : package.registry) effects.DeleteValue(entry.key, entry.value.name);
+  effects.DeleteKey(uninstallKey);
+  effects.DeleteFile(cachedPackage);
+  machine.trace.Add("msiexec", who + ": removed " + ToUtf8(package.name) + " " +
+                                   ToUtf8(package.version));
+}
+
+// The product's registration, looked up natively in both views and per user.
+bool FindProduct(Machine& machine, const Text& productCode, Text* key, bool* allUsers,
+                 Text* cachedPackage) {
+  const std::pair<Hive, Text> places[] = {
+      {Hive::LocalMachine, kUninstallKey + productCode},
+      {Hive::LocalMachine, u"SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
+                               productCode},
+      {Hive::CurrentUser, kUninstallKey + productCode},
+  };
+  for (const auto& [hive, path] : places) {
+    const RegNode* node = machine.registry.Find(hive, path);
+    if (node == nullptr) continue;
+    const RegValue* local = node->Value(u"LocalPackage");
+    *cachedPackage = local != nullptr ? local->AsString().value_or(Text()) : Text();
+    *key = HiveName(hive) + u"\\" + path;
+    *allUsers = hive == Hive::LocalMachine;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Millis RunWindowsInstaller(Machine& machine, const Text& arguments, bool elevated,
+                           const std::string& who) {
+  const Request request = ParseArguments(arguments);
+  const Millis now = machine.clock.now();
+  if (request.install) {
+    const Text path = machine.files.Canonical(request.target);
+    const auto content = machine.files.ReadFile(request.target);
+    if (!content) {
+      machine.trace.Add("msiexec", who + ": cannot open the package " + ToUtf8(request.target) +
+                                       " (1619)");
+      return kQuickExit;
+    }
+    MsiPackage package;
+    std::string error;
+    if (!ParseMsiPackage(*content, ToUtf8(path), &package, &error)) {
+      machine.trace.Add("msiexec", who + ": not a valid package " + ToUtf8(path) + " (1620)");
+      return kQuickExit;
+    }
+    Text existing, cached;
+    bool existingAllUsers = false;
+    if (FindProduct(machine, package.productCode, &existing, &existingAllUsers, &cached)) {
+      machine.trace.Add("msiexec", who + ": another version of this product is installed (1638)");
+      return kQuickExit;
+    }
+    if (request.allUsers && !MayWorkPerMachine(machine, elevated, who)) return kQuickExit;
+    machine.Schedule(now + package.duration, [&machine, package, path, request, who] {
+      Install(machine, package, path, request.allUsers, who);
+    });
+    return package.duration;
+  }
+  if (request.remove) {
+    Text key, cached;
+    bool allUsers = false;
+    if (!FindProduct(machine, request.target, &key, &allUsers, &cached)) {
+      machine.trace.Add("msiexec", who + ": product " + ToUtf8(request.target) +
+                                       " is not installed (1605)");
+      return kQuickExit;
+    }
+    MsiPackage package;
+    std::string error;
+    const auto content = machine.files.ReadFile(cached);
+    if (!content || !ParseMsiPackage(*content, ToUtf8(cached), &package, &error)) {
+      machine.trace.Add("msiexec", who + ": the cached package " + ToUtf8(cached) +
+                                       " is missing (1612)");
+      return kQuickExit;
+    }
+    if (allUsers && !MayWorkPerMachine(machine, elevated, who)) return kQuickExit;
+    machine.Schedule(now + package.duration, [&machine, package, key, allUsers, cached, who] {
+      Remove(machine, package, key, allUsers, cached, who);
+    });
+    return package.duration;
+  }
+  machine.trace.Add("msiexec", who + ": nothing to do for '" + ToUtf8(arguments) + "' (1639)");
+  return kQuickExit;
+}
+
+}  // namespace platform::sim
