@@ -1,0 +1,329 @@
+#include "platform/sim/pc_folder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/sim/words.h"
+
+namespace platform::sim {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ReadHostFile(const fs::path& path, std::string* content) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  *content = buffer.str();
+  return true;
+}
+
+bool WriteHostFile(const fs::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  return static_cast<bool>(out);
+}
+
+bool ParseYesNo(const Text& word, bool* out) {
+  if (word == u"yes" || word == u"no") {
+    *out = word == u"yes";
+    return true;
+  }
+  return false;
+}
+
+bool ParseUnsigned(const Text& word, std::uint64_t* out) {
+  if (word.empty()) return false;
+  std::uint64_t value = 0;
+  for (char16_t c : word) {
+    if (c < u'0' || c > u'9') return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - u'0');
+    if (value > 0xFFFFFFFFFFFFull) return false;
+  }
+  *out = value;
+  return true;
+}
+
+// Every program script and package on the drives must parse, so that a run never stops on a
+// faulty file half-way.
+bool CheckDriveFiles(const Machine& machine, std::string* error) {
+  for (char16_t letter : machine.files.Drives()) {
+    for (const Text& path : machine.files.ListFiles(Text{letter, u':', u'\\'})) {
+      const bool program = EndsWith(Folded(path), u".EXE");
+      const bool package = EndsWith(Folded(path), u".MSI");
+      if (!program && !package) continue;
+      const std::string content = machine.files.ReadFile(path).value_or("");
+      std::string problem;
+      if (program) {
+        ProgramScript script;
+        ParseProgramScript(content, ToUtf8(path), &script, &problem);
+      } else {
+        MsiPackage msi;
+        ParseMsiPackage(content, ToUtf8(path), &msi, &problem);
+      }
+      if (!problem.empty()) {
+        *error = problem;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseMachineFile(const std::string& content, const std::string& fileName,
+                      MachineDescription* description, PcFolderInfo* info, Millis* clock,
+                      std::vector<std::pair<char16_t, bool>>* drives, std::string* error) {
+  MachineDescription parsed;
+  PcFolderInfo parsedInfo;
+  Millis parsedClock = 0;
+  std::vector<std::pair<char16_t, bool>> parsedDrives;
+  int lineNumber = 0;
+  for (const Text& line : Split(FromUtf8(content), u'\n')) {
+    ++lineNumber;
+    std::vector<Text> w;
+    std::string what;
+    auto fail = [&](const std::string& message) {
+      *error = fileName + ":" + std::to_string(lineNumber) + ": " + message;
+      return false;
+    };
+    if (!SplitWords(line, &w, &what)) return fail(what);
+    if (w.empty()) continue;
+    const std::string key = ToUtf8(w[0]);
+    std::uint64_t number = 0;
+    if (key == "name" && w.size() == 2) {
+      parsed.name = w[1];
+    } else if (key == "version" && w.size() == 2) {
+      const std::vector<Text> parts = Split(w[1], u'.');
+      std::uint64_t major = 0, minor = 0;
+      if (parts.size() != 2 || !ParseUnsigned(parts[0], &major) || !ParseUnsigned(parts[1], &minor)) {
+        return fail("expected: version MAJOR.MINOR");
+      }
+      parsed.major = static_cast<std::uint32_t>(major);
+      parsed.minor = static_cast<std::uint32_t>(minor);
+    } else if (key == "platform" && w.size() == 2 && ParseUnsigned(w[1], &number)) {
+      parsed.platformId = static_cast<std::uint32_t>(number);
+    } else if (key == "service-pack" && w.size() == 2) {
+      parsed.servicePack = w[1];
+    } else if (key == "version-query" && w.size() == 2 && w[1] == u"fails") {
+      parsed.versionQueryFails = true;
+    } else if (key == "architecture" && w.size() == 2 && ParseUnsigned(w[1], &number) &&
+               number <= 0xFFFF) {
+      parsed.architecture = static_cast<std::uint16_t>(number);
+    } else if (key == "native-system-info" && w.size() == 2 &&
+               ParseYesNo(w[1], &parsed.hasNativeSystemInfo)) {
+    } else if (key == "uac" && w.size() == 2 && ParseYesNo(w[1], &parsed.uac)) {
+    } else if (key == "administrator" && w.size() == 2 && ParseYesNo(w[1], &parsed.administrator)) {
+    } else if (key == "user" && w.size() == 2 && !w[1].empty()) {
+      parsed.userName = w[1];
+    } else if (key == "drive" && (w.size() == 2 || (w.size() == 3 && w[2] == u"read-only")) &&
+               w[1].size() == 1 && FoldCase(w[1][0]) >= u'A' && FoldCase(w[1][0]) <= u'Z') {
+      parsedDrives.emplace_back(FoldCase(w[1][0]), w.size() == 3);
+    } else if (key == "program" && w.size() == 2 && SplitWindowsPath(w[1])) {
+      parsedInfo.program = w[1];
+    } else if (key == "clock" && w.size() == 2 && ParseUnsigned(w[1], &number)) {
+      parsedClock = static_cast<Millis>(number);
+    } else {
+      return fail("unknown or malformed line '" + ToUtf8(TrimControls(line)) + "'");
+    }
+  }
+  if (parsedDrives.empty()) {
+    *error = fileName + ": no drive is declared (drive C)";
+    return false;
+  }
+  *description = parsed;
+  *info = parsedInfo;
+  *clock = parsedClock;
+  *drives = parsedDrives;
+  return true;
+}
+
+bool LoadPcFolder(const std::string& folder, Machine& machine, PcFolderInfo* info,
+                  std::string* error) {
+  const fs::path root(folder);
+  if (!fs::is_directory(root)) {
+    *error = folder + ": not a folder";
+    return false;
+  }
+  std::string content;
+  const fs::path machineFile = root / "machine.txt";
+  if (!ReadHostFile(machineFile, &content)) {
+    *error = machineFile.string() + ": cannot be read";
+    return false;
+  }
+  Millis clock = 0;
+  std::vector<std::pair<char16_t, bool>> drives;
+  if (!ParseMachineFile(content, machineFile.string(), &machine.description, info, &clock, &drives,
+                        error)) {
+    return false;
+  }
+  machine.registry.SetIs64BitMachine(machine.description.is64Bit());
+  machine.clock.AdvanceTo(clock);
+  for (const auto& [letter, readOnly] : drives) {
+    const fs::path driveFolder = root / std::string(1, static_cast<char>(letter));
+    if (!fs::is_directory(driveFolder)) {
+      *error = driveFolder.string() + ": the folder of drive " + std::string(1, static_cast<char>(letter)) +
+               ": is missing";
+      return false;
+    }
+    if (!machine.files.LoadDrive(letter, driveFolder.string(), readOnly, error)) return false;
+    if (readOnly) info->readOnlyDrives.push_back(letter);
+  }
+  const fs::path registryFile = root / "registry.reg";
+  if (fs::exists(registryFile)) {
+    if (!ReadHostFile(registryFile, &content)) {
+      *error = registryFile.string() + ": cannot be read";
+      return false;
+    }
+    if (!machine.registry.ImportReg(content, registryFile.string(), error)) return false;
+  }
+  const fs::path answersFile = root / "answers.txt";
+  if (fs::exists(answersFile)) {
+    if (!ReadHostFile(answersFile, &content)) {
+      *error = answersFile.string() + ": cannot be read";
+      return false;
+    }
+    if (!machine.user.Load(content, answersFile.string(), error)) return false;
+  }
+  if (!info->program.empty() && !machine.files.FileExists(info->program)) {
+    *error = machineFile.string() + ": the program " + ToUtf8(info->program) + " is not on the PC";
+    return false;
+  }
+  return CheckDriveFiles(machine, error);
+}
+
+bool SavePcFolder(const std::string& folder, const Machine& machine, const PcFolderInfo& info,
+                  std::string* error) {
+  const fs::path root(folder);
+  std::string content;
+  std::string machineText;
+  {
+    const fs::path machineFile = root / "machine.txt";
+    std::string old;
+    ReadHostFile(machineFile, &old);
+    // Keep the description as written; only the clock moves on.
+    for (const Text& line : Split(FromUtf8(old), u'\n')) {
+      std::vector<Text> words;
+      std::string ignored;
+      if (SplitWords(line, &words, &ignored) && !words.empty() && words[0] == u"clock") continue;
+      if (line.empty()) continue;
+      machineText += ToUtf8(line) + "\n";
+    }
+    machineText += "clock " + std::to_string(machine.clock.now()) + "\n";
+    if (!WriteHostFile(machineFile, machineText)) {
+      *error = machineFile.string() + ": cannot be written";
+      return false;
+    }
+  }
+  if (!WriteHostFile(root / "registry.reg", machine.registry.ExportReg()) ||
+      !WriteHostFile(root / "answers.txt", machine.user.Save())) {
+    *error = folder + ": cannot be written";
+    return false;
+  }
+  for (char16_t letter : machine.files.Drives()) {
+    bool readOnly = false;
+    for (char16_t ro : info.readOnlyDrives) readOnly |= ro == letter;
+    if (readOnly) continue;  // nothing can have changed there
+    const fs::path driveFolder = root / std::string(1, static_cast<char>(letter));
+    if (!machine.files.SaveDrive(letter, driveFolder.string(), error)) return false;
+  }
+  return true;
+}
+
+void CreateStandardFolders(Machine& machine) {
+  FileSystem& files = machine.files;
+  if (!files.HasDrive(u'C')) files.AddDrive(u'C', false);
+  const Text user = machine.description.userName;
+  std::vector<Text> folders;
+  if (machine.description.family() == WindowsFamily::Xp) {
+    const Text profile = u"C:\\Documents and Settings\\" + user;
+    const Text allUsers = u"C:\\Documents and Settings\\All Users";
+    folders = {profile + u"\\Desktop", profile + u"\\Start Menu\\Programs\\Startup",
+               allUsers + u"\\Desktop", allUsers + u"\\Start Menu\\Programs\\Startup"};
+  } else {
+    const Text profile = u"C:\\Users\\" + user;
+    const Text programData = u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
+    folders = {profile + u"\\Desktop",
+               profile + u"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup",
+               programData + u"\\Startup", u"C:\\Users\\Public\\Desktop"};
+  }
+  folders.push_back(u"C:\\Program Files");
+  if (machine.description.is64Bit()) folders.push_back(u"C:\\Program Files (x86)");
+  folders.push_back(u"C:\\Windows\\System32");
+  folders.push_back(u"C:\\Windows\\Installer");
+  for (const Text& folder : folders) files.ForceDirectories(folder);
+  files.WriteFile(u"C:\\Windows\\System32\\msiexec.exe",
+                  "qrvsim program\n# the system's Windows Installer\nbuiltin msiexec\n");
+}
+
+namespace {
+
+std::string ValueText(const RegValue& value) {
+  if (auto text = value.AsString()) return "\"" + ToUtf8(*text) + "\"";
+  if (auto number = value.AsDword()) return "dword " + std::to_string(*number);
+  std::string hex = "type " + std::to_string(static_cast<unsigned>(value.type)) + ":";
+  for (std::uint8_t byte : value.data) {
+    char buffer[4];
+    std::snprintf(buffer, sizeof buffer, "%02x", byte);
+    hex += buffer;
+  }
+  return hex;
+}
+
+void SnapshotKey(const RegNode& node, const std::string& path, PcSnapshot* snapshot) {
+  snapshot->registry[path + "\\"] = "";
+  for (const RegValue& value : node.values) {
+    snapshot->registry[path + "\\" + (value.name.empty() ? "@" : ToUtf8(value.name))] = ValueText(value);
+  }
+  for (const auto& [folded, child] : node.subkeys) {
+    SnapshotKey(*child, path + "\\" + ToUtf8(child->name), snapshot);
+  }
+}
+
+}  // namespace
+
+PcSnapshot TakeSnapshot(const Machine& machine) {
+  PcSnapshot snapshot;
+  SnapshotKey(machine.registry.Root(Hive::LocalMachine), "HKLM", &snapshot);
+  SnapshotKey(machine.registry.Root(Hive::CurrentUser), "HKCU", &snapshot);
+  for (char16_t letter : machine.files.Drives()) {
+    for (const Text& path : machine.files.ListFiles(Text{letter, u':', u'\\'})) {
+      snapshot.files[ToUtf8(path)] = machine.files.ReadFile(path).value_or("");
+    }
+  }
+  return snapshot;
+}
+
+namespace {
+
+void Diff(const std::map<std::string, std::string>& before,
+          const std::map<std::string, std::string>& after, const std::string& what, bool showValues,
+          std::vector<std::string>* changes) {
+  for (const auto& [name, value] : after) {
+    const auto old = before.find(name);
+    if (old == before.end()) {
+      changes->push_back("+ " + what + " " + name + (showValues && !value.empty() ? " = " + value : ""));
+    } else if (old->second != value) {
+      changes->push_back("~ " + what + " " + name + (showValues ? " = " + value : ""));
+    }
+  }
+  for (const auto& [name, value] : before) {
+    if (after.find(name) == after.end()) changes->push_back("- " + what + " " + name);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> DescribeChanges(const PcSnapshot& before, const PcSnapshot& after) {
+  std::vector<std::string> changes;
+  Diff(before.registry, after.registry, "registry", true, &changes);
+  Diff(before.files, after.files, "file", false, &changes);
+  return changes;
+}
+
+}  // namespace platform::sim

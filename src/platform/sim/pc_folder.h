@@ -1,0 +1,44 @@
+// A simulated PC kept in a folder: machine.txt (the description), registry.reg (both hives),
+// answers.txt (the user's remaining answers) and one folder per drive letter.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/sim/machine.h"
+
+namespace platform::sim {
+
+struct PcFolderInfo {
+  Text program;  // the executable that a run starts by default
+  std::vector<char16_t> readOnlyDrives;
+};
+
+// Reads and checks the whole folder into `machine` (every program and package file on the
+// drives must parse). On error `error` names the file and line and the machine is unusable.
+bool LoadPcFolder(const std::string& folder, Machine& machine, PcFolderInfo* info,
+                  std::string* error);
+// Writes the machine back: registry, drives, remaining answers and the clock.
+bool SavePcFolder(const std::string& folder, const Machine& machine, const PcFolderInfo& info,
+                  std::string* error);
+
+// machine.txt, parsed and written.
+bool ParseMachineFile(const std::string& content, const std::string& fileName,
+                      MachineDescription* description, PcFolderInfo* info, Millis* clock,
+                      std::vector<std::pair<char16_t, bool>>* drives, std::string* error);
+
+// Folders and system files of a fresh Windows of the machine's family: the user's profile with
+// its desktop and start menu, the all-users start menu, Program Files, and the system's
+// Windows Installer.
+void CreateStandardFolders(Machine& machine);
+
+// What a run changed: registry values and keys, files.
+struct PcSnapshot {
+  std::map<std::string, std::string> registry;  // "HKLM\...\[name]" -> value text
+  std::map<std::string, std::string> files;     // "C:\..." -> content
+};
+PcSnapshot TakeSnapshot(const Machine& machine);
+std::vector<std::string> DescribeChanges(const PcSnapshot& before, const PcSnapshot& after);
+
+}  // namespace platform::sim
