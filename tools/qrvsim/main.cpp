@@ -41,7 +41,8 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
-// template.txt lines: "medium LETTER NAME" copies pcs/media/NAME onto that drive.
+// template.txt lines: "medium LETTER NAME [FOLDER]" copies pcs/media/NAME onto that drive, or
+// into FOLDER ("C:\Halvoren\QRV Trelvo Link\InstallNew") of it.
 bool CopyMedia(const fs::path& templateFolder, const fs::path& pcFolder, std::string* error) {
   std::ifstream in(templateFolder / "template.txt");
   std::string line;
@@ -55,9 +56,9 @@ bool CopyMedia(const fs::path& templateFolder, const fs::path& pcFolder, std::st
       return false;
     }
     if (words.empty()) continue;
-    if (words.size() != 3 || words[0] != u"medium" || words[1].size() != 1) {
+    if ((words.size() != 3 && words.size() != 4) || words[0] != u"medium" || words[1].size() != 1) {
       *error = (templateFolder / "template.txt").string() + ":" + std::to_string(number) +
-               ": expected: medium LETTER NAME";
+               ": expected: medium LETTER NAME [FOLDER]";
       return false;
     }
     const fs::path medium = TemplatesRoot() / "media" / ToUtf8(words[2]);
@@ -65,7 +66,18 @@ bool CopyMedia(const fs::path& templateFolder, const fs::path& pcFolder, std::st
       *error = medium.string() + ": no such medium";
       return false;
     }
-    fs::copy(medium, pcFolder / ToUtf8(words[1]), fs::copy_options::recursive);
+    fs::path target = pcFolder / ToUtf8(words[1]);
+    if (words.size() == 4) {
+      const auto split = SplitWindowsPath(words[3]);
+      if (!split) {
+        *error = (templateFolder / "template.txt").string() + ":" + std::to_string(number) +
+                 ": FOLDER must be a full Windows path";
+        return false;
+      }
+      for (const Text& part : split->parts) target /= ToUtf8(part);
+    }
+    fs::create_directories(target);
+    fs::copy(medium, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
   return true;
 }

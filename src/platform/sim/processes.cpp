@@ -240,6 +240,11 @@ void Processes::Step(std::uint32_t id) {
       case Op::FileWrite:
         effects.WriteFile(d.key, ToUtf8(d.text));
         break;
+      case Op::FileCopy: {
+        const Text from = IsAbsolute(d.text) ? d.text : Join(ParentPath(process->image), d.text);
+        effects.WriteFile(d.key, machine_.files.ReadFile(from).value_or(""));
+        break;
+      }
       case Op::FileDelete:
         effects.DeleteFile(d.key);
         break;

@@ -135,6 +135,10 @@ bool ParseProgramScript(const std::string& content, const std::string& fileName,
       d.op = Op::FileWrite;
       d.key = words[1];
       if (argc == 2) d.text = words[2];
+    } else if (verb == "file-copy" && argc == 2) {
+      d.op = Op::FileCopy;
+      d.text = words[1];
+      d.key = words[2];
     } else if (verb == "file-delete" && argc == 1) {
       d.op = Op::FileDelete;
       d.key = words[1];

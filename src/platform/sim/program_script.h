@@ -25,6 +25,7 @@ struct Directive {
     RegDeleteKey,     // reg-delete KEY
     RegDeleteValue,   // reg-delete-value KEY NAME
     FileWrite,        // file-write PATH [TEXT]
+    FileCopy,         // file-copy FROM TO (FROM may be relative to the program's folder)
     FileDelete,       // file-delete PATH
     FolderDelete,     // folder-delete PATH
     Run,              // run "COMMAND LINE" (started, not waited for)
