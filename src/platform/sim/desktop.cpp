@@ -269,6 +269,13 @@ std::string Shown(const Text& text) {
   return Quote(ReplaceAll(ReplaceAll(text, u"\r\n", u"\n"), u"\n", u"\n          "));
 }
 
+bool VisibleInForm(const Control& control) {
+  for (const Control* c = &control; c != nullptr; c = c->parent()) {
+    if (!c->visible()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string Desktop::Picture(const Form& form) {
@@ -278,7 +285,7 @@ std::string Desktop::Picture(const Form& form) {
   if (!form.enabled()) out += ", disabled";
   if (form.stayOnTop()) out += ", on top";
   for (const Control* control : form.controls()) {
-    if (!control->Showing()) continue;
+    if (!VisibleInForm(*control)) continue;
     std::string line = "  ";
     switch (control->kind()) {
       case ControlKind::Label:
