@@ -34,6 +34,7 @@ struct FsNode {
 class FileSystem {
  public:
   // Drives exist once added; a read-only drive refuses every change (kErrorWriteProtect).
+  // Adding a drive again keeps its content and sets its read-only flag.
   void AddDrive(char16_t letter, bool readOnly);
   bool HasDrive(char16_t letter) const;
   bool IsDriveReadOnly(char16_t letter) const;

@@ -1,0 +1,86 @@
+// The files seam on the simulated PC. Each change and each refused change goes into the trace,
+// so that a run tells "access denied" apart from "not found" even where the program does not.
+#include "platform/files.h"
+#include "platform/sim/machine.h"
+
+namespace platform {
+
+namespace {
+
+void TraceFile(const std::string& text) { sim::CurrentMachine().trace.Add("file", text); }
+
+void TraceRefusal(const std::string& action, ErrorCode error) {
+  TraceFile("could not " + action + ": " + sim::DescribeFileError(error));
+}
+
+}  // namespace
+
+bool FileExists(const Text& path) { return sim::CurrentMachine().files.FileExists(path); }
+
+bool DirectoryExists(const Text& path) { return sim::CurrentMachine().files.DirectoryExists(path); }
+
+bool CopyFile(const Text& from, const Text& to, bool failIfExists) {
+  sim::Machine& machine = sim::CurrentMachine();
+  const std::string what =
+      ToUtf8(machine.files.Canonical(from)) + " -> " + ToUtf8(machine.files.Canonical(to));
+  // A running program's image cannot be opened for writing.
+  ErrorCode error = machine.files.FileExists(to) && machine.processes.IsImageInUse(to)
+                        ? kErrorSharingViolation
+                        : machine.files.CopyFile(from, to, failIfExists);
+  if (error != kSuccess) {
+    TraceRefusal("copy " + what, error);
+    return false;
+  }
+  TraceFile("copied " + what);
+  return true;
+}
+
+bool DeleteFile(const Text& path) {
+  sim::Machine& machine = sim::CurrentMachine();
+  const std::string what = ToUtf8(machine.files.Canonical(path));
+  // DeleteFileW on a running program's image is refused with access denied.
+  const ErrorCode error = machine.files.FileExists(path) && machine.processes.IsImageInUse(path)
+                              ? kErrorAccessDenied
+                              : machine.files.DeleteFile(path);
+  if (error != kSuccess) {
+    TraceRefusal("delete " + what, error);
+    return false;
+  }
+  TraceFile("deleted " + what);
+  return true;
+}
+
+bool ForceDirectories(const Text& path) {
+  sim::Machine& machine = sim::CurrentMachine();
+  const bool existed = machine.files.DirectoryExists(path);
+  const ErrorCode error = machine.files.ForceDirectories(path);
+  const std::string what = ToUtf8(machine.files.Canonical(path));
+  if (error != kSuccess) {
+    TraceRefusal("create folder " + what, error);
+    return false;
+  }
+  if (!existed) TraceFile("created folder " + what);
+  return true;
+}
+
+int ShellDeleteTree(const Text& path) {
+  sim::Machine& machine = sim::CurrentMachine();
+  const std::string what = ToUtf8(machine.files.Canonical(path));
+  std::string kept;
+  const ErrorCode error = machine.files.DeleteTree(path, [&](const Text& file) {
+    if (!machine.processes.IsImageInUse(file)) return false;
+    kept += "\n  kept " + ToUtf8(file) + " (in use)";
+    return true;
+  });
+  if (error == kSuccess) {
+    TraceFile("deleted folder tree " + what);
+  } else if (!kept.empty()) {
+    TraceFile("deleted folder tree " + what + " in part:" + kept);
+  } else {
+    TraceRefusal("delete folder tree " + what, error);
+  }
+  // The Win32 code of the failure; SHFileOperationW's legacy DE_* codes are not modelled.
+  return static_cast<int>(error);
+}
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+// Shell folders and shortcuts on the simulated PC.
+//
+// A simulated shortcut (.lnk) is a small UTF-8 text file, not the binary Shell Link format:
+//
+//   [qrvsim shell link]
+//   Target=C:\Program Files\App\app.exe
+//   WorkingDirectory=C:\Program Files\App
+//
+// Lines end with CR LF; reading accepts LF alone too. Everything after the first '=' is the
+// value, taken as written. Lines with other names are ignored, so the format can grow.
+#include <optional>
+
+#include "platform/shell.h"
+#include "platform/sim/machine.h"
+
+namespace platform {
+
+namespace {
+
+constexpr char16_t kLinkHeader[] = u"[qrvsim shell link]";
+
+// The folder each CSIDL names on a default installation of the family, or empty.
+Text SpecialFolder(const sim::MachineDescription& description, int csidl) {
+  const Text& user = description.userName;
+  if (description.family() == sim::WindowsFamily::Xp) {
+    const Text profile = u"C:\\Documents and Settings\\" + user;
+    const Text allUsers = u"C:\\Documents and Settings\\All Users";
+    switch (csidl) {
+      case kCsidlDesktop: return profile + u"\\Desktop";
+      case kCsidlPrograms: return profile + u"\\Start Menu\\Programs";
+      case kCsidlStartup: return profile + u"\\Start Menu\\Programs\\Startup";
+      case kCsidlCommonPrograms: return allUsers + u"\\Start Menu\\Programs";
+      case kCsidlCommonStartup: return allUsers + u"\\Start Menu\\Programs\\Startup";
+      case kCsidlCommonDesktop: return allUsers + u"\\Desktop";
+      default: return Text();
+    }
+  }
+  const Text profile = u"C:\\Users\\" + user;
+  const Text programs = profile + u"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
+  const Text commonPrograms = u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
+  switch (csidl) {
+    case kCsidlDesktop: return profile + u"\\Desktop";
+    case kCsidlPrograms: return programs;
+    case kCsidlStartup: return programs + u"\\Startup";
+    case kCsidlCommonPrograms: return commonPrograms;
+    case kCsidlCommonStartup: return commonPrograms + u"\\Startup";
+    case kCsidlCommonDesktop: return u"C:\\Users\\Public\\Desktop";
+    default: return Text();
+  }
+}
+
+bool HasLineBreak(const Text& text) { return text.find_first_of(u"\r\n") != Text::npos; }
+
+}  // namespace
+
+// The owner window only parents the shell's error UI, which the simulator does not show.
+Text GetSpecialFolderPath(int csidl, WindowHandle /*owner*/) {
+  const sim::Machine& machine = sim::CurrentMachine();
+  const Text folder = SpecialFolder(machine.description, csidl);
+  if (folder.empty() || !machine.files.DirectoryExists(folder)) return Text();
+  return machine.files.Canonical(folder);
+}
+
+ShellLinkResult SaveShellLink(const Text& linkPath, const Text& target,
+                              const Text& workingDirectory) {
+  // One value a line: a line break cannot be stored.
+  if (HasLineBreak(target)) return ShellLinkResult::SetPathFailed;
+  if (HasLineBreak(workingDirectory)) return ShellLinkResult::SetWorkingDirectoryFailed;
+  sim::Machine& machine = sim::CurrentMachine();
+  const bool existed = machine.files.FileExists(linkPath);
+  const Text content = Text(kLinkHeader) + u"\r\nTarget=" + target + u"\r\nWorkingDirectory=" +
+                       workingDirectory + u"\r\n";
+  const ErrorCode error = machine.files.WriteFile(linkPath, ToUtf8(content));
+  const std::string what = ToUtf8(machine.files.Canonical(linkPath) + u" -> " + target + u" (in " +
+                                  workingDirectory + u")");
+  if (error != kSuccess) {
+    machine.trace.Add("shortcut",
+                      "could not create " + what + ": " + sim::DescribeFileError(error));
+    return ShellLinkResult::SaveFailed;
+  }
+  machine.trace.Add("shortcut", (existed ? "replaced " : "created ") + what);
+  return ShellLinkResult::Saved;
+}
+
+std::optional<ShellLinkInfo> ReadShellLink(const Text& linkPath) {
+  const auto bytes = sim::CurrentMachine().files.ReadFile(linkPath);
+  if (!bytes) return std::nullopt;
+  std::vector<Text> lines = Split(FromUtf8(*bytes), u'\n');
+  for (Text& line : lines) {
+    if (!line.empty() && line.back() == u'\r') line.pop_back();
+  }
+  if (lines.front() != kLinkHeader) return std::nullopt;
+  std::optional<Text> target;
+  ShellLinkInfo info;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::size_t equals = lines[i].find(u'=');
+    if (equals == Text::npos) continue;
+    const TextView name = TextView(lines[i]).substr(0, equals);
+    const Text value = lines[i].substr(equals + 1);
+    if (name == u"Target" && !target) target = value;
+    if (name == u"WorkingDirectory" && info.workingDirectory.empty()) info.workingDirectory = value;
+  }
+  if (!target) return std::nullopt;
+  info.target = std::move(*target);
+  return info;
+}
+
+}  // namespace platform
