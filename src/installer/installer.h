@@ -1,9 +1,10 @@
-// The program entry, shared by the Windows program and the simulated PC.
+// Installer: the program entry, shared by the Windows program and the simulated PC.
 #pragma once
 
 namespace installer {
 
-// Runs one start of the program; returns when its message loop has ended.
-int RunProgram();
+// One start of the program: creates the windows and runs the message loop until the launch
+// logic has carried out its decision.
+int Main();
 
 }  // namespace installer

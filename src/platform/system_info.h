@@ -27,4 +27,7 @@ std::optional<std::uint16_t> NativeProcessorArchitecture();
 // wProcessorArchitecture from GetSystemInfo (what a 32-bit process is told).
 std::uint16_t SystemProcessorArchitecture();
 
+// The local calendar year (GetLocalTime).
+int CurrentYear();
+
 }  // namespace platform

@@ -81,7 +81,7 @@ TEST(ScriptedUser, ClicksOnDisabledControlsAreIgnoredAndClosingCancels) {
   Dialog dialog;
   dialog.btnOK.SetEnabled(false);
   EXPECT_EQ(dialog.ShowModal(), kModalResultCancel);
-  EXPECT_NE(pc.TraceText().find("ignored, the control does not respond"), std::string::npos);
+  EXPECT_NE(pc.TraceText().find("the click is ignored"), std::string::npos);
 }
 
 TEST(ScriptedUser, RunsTheHandRemovalBeforeClicking) {
@@ -169,7 +169,8 @@ TEST(Desktop, PicturesShowVisibleControlsTicksAndDisabledState) {
   exit.SetCaption(u"Exit");
   exit.onClick = [](Control&) {};
   const std::string picture = Desktop::Picture(form);
-  EXPECT_NE(picture.find("[x]    \"Installed(ver 01.00)\"  <cbxUSB> (disabled)"), std::string::npos) << picture;
+  EXPECT_NE(picture.find("[x]    \"Installed(ver 01.00)\"  <cbxUSB>\n"), std::string::npos) << picture;
+  EXPECT_NE(picture.find("panel  \"\"  <Panel3> (disabled)"), std::string::npos) << picture;
   EXPECT_NE(picture.find("button \"Exit\"  <btnExit>"), std::string::npos) << picture;
   EXPECT_EQ(picture.find("cbxWin"), std::string::npos) << picture;
 }

@@ -180,7 +180,7 @@ int Run(const std::vector<std::string>& args) {
   std::string stopped;
   try {
     Application::Reset();
-    installer::RunProgram();
+    installer::Main();
     machine.trace.Add("end", "the program ended");
   } catch (const RunStopped& stop) {
     stopped = stop.reason;

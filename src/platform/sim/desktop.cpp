@@ -181,10 +181,9 @@ void Desktop::AnswerModal(Form& form) {
     throw RunStopped{answer.source + ": the window " + Title(form) + " has no control \"" +
                      ToUtf8(answer.control) + "\""};
   }
-  const bool reached = control->Click();
   machine_.trace.Add("user", "clicks \"" + ToUtf8(control->caption()) + "\" (" +
-                                 ToUtf8(control->name()) + ") on " + Title(form) +
-                                 (reached ? "" : " -- ignored, the control does not respond"));
+                                 ToUtf8(control->name()) + ") on " + Title(form));
+  if (!control->Click()) machine_.trace.Add("user", "the click is ignored: the control does not respond");
 }
 
 namespace {
@@ -315,7 +314,7 @@ std::string Desktop::Picture(const Form& form) {
         break;
     }
     line += "  <" + ToUtf8(control->name()) + ">";
-    if (!control->Responsive() && control->kind() != ControlKind::Label) line += " (disabled)";
+    if (!control->enabled()) line += " (disabled)";
     out += "\n" + line;
   }
   return out;

@@ -43,6 +43,7 @@ struct MachineDescription {
   bool uac = true;
   bool administrator = true;
   Text userName = u"User";
+  int year = 2026;  // the local calendar year
   WindowsFamily family() const;
   bool is64Bit() const { return architecture != 0; }
 };

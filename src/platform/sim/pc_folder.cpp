@@ -119,6 +119,9 @@ bool ParseMachineFile(const std::string& content, const std::string& fileName,
                ParseYesNo(w[1], &parsed.hasNativeSystemInfo)) {
     } else if (key == "uac" && w.size() == 2 && ParseYesNo(w[1], &parsed.uac)) {
     } else if (key == "administrator" && w.size() == 2 && ParseYesNo(w[1], &parsed.administrator)) {
+    } else if (key == "year" && w.size() == 2 && ParseUnsigned(w[1], &number) && number >= 1980 &&
+               number <= 9999) {
+      parsed.year = static_cast<int>(number);
     } else if (key == "user" && w.size() == 2 && !w[1].empty()) {
       parsed.userName = w[1];
     } else if (key == "drive" && (w.size() == 2 || (w.size() == 3 && w[2] == u"read-only")) &&

@@ -22,4 +22,6 @@ std::uint16_t SystemProcessorArchitecture() {
   return pc.is64Bit() ? kProcessorArchitectureIntel : pc.architecture;
 }
 
+int CurrentYear() { return sim::CurrentMachine().description.year; }
+
 }  // namespace platform

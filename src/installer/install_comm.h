@@ -1,0 +1,36 @@
+// InstallComm: the run state decided at start, and the installer services shared by the windows
+// and sequences (the installer log, process start, special folders and shortcuts).
+#pragma once
+
+#include "platform/text.h"
+
+namespace installer {
+
+using platform::Text;
+
+// Decided at start by the launch logic.
+inline Text Language;    // "English", "Japanese", any other text, or empty
+inline Text UpdateMode;  // empty (normal), "AutoUpdate" or "Reupdate"
+inline Text LastStatus;  // the log's Status in a start without arguments
+
+inline constexpr char16_t kLogFileName[] = u"qrvInstaller.log";
+inline constexpr char16_t kLogSection[] = u"qrvInstaller";
+
+// The installer log beside the running program.
+Text InstallLogPath();
+// Writes one log key; raises the framework's write error naming the file when refused.
+void WriteLogValue(const Text& key, const Text& value);
+// With a key name: writes that key with `status` as its value. Without: writes Status, Version
+// and WinVersion, each only when its argument is not empty.
+void WriteInstallLog(const Text& key, const Text& status, const Text& version,
+                     const Text& winVersion);
+
+// Creates a process from `commandLine`; when `wait`, waits for it with the windows alive.
+void RunProgram(const Text& commandLine, bool wait);
+
+// The shell's folder for a CSIDL without a trailing separator; empty when unresolved.
+Text GetSpecialFolderPath(int csidl);
+// A shortcut "<folder>\<name>.lnk" to `target`, working in the target's folder.
+void CreateShortcut(int csidl, const Text& target, const Text& name);
+
+}  // namespace installer

@@ -1,0 +1,93 @@
+#include "installer/setup_list_form.h"
+
+namespace installer {
+
+using namespace platform;
+
+namespace {
+
+Font TimesNewRoman(int height, bool bold, bool italic, Color color) {
+  return Font{u"Times New Roman", height, bold, italic, color, kCharsetDefault};
+}
+
+void MakeButton(Panel& button, const Text& caption, int tag) {
+  button.SetCaption(caption);
+  button.SetBevels(Bevel::Raised, Bevel::None);
+  button.SetAlignment(Alignment::Center);
+  button.SetFont(TimesNewRoman(-21, true, false, clNavy));
+  button.SetColor(clSkyBlue);
+  button.SetTag(tag);
+}
+
+}  // namespace
+
+TfrmSetupList::TfrmSetupList() : Form(u"frmSetupList", u"Trelvo Link For K7 Series", 635, 371) {
+  SetColor(clSkyBlue);
+  SetBorder(BorderStyle::Dialog, false);
+  SetPosition(FormPosition::DesktopCenter);
+  SetFont(Font{u"MS Sans Serif", -11, true, false, clWindowText, kCharsetDefault});
+
+  for (Label* title : {&lblModel2, &lblModel}) {
+    title->SetCaption(u"K7 Series");
+    title->SetTransparent(true);
+  }
+  lblModel2.SetFont(TimesNewRoman(-53, true, true, clGray));
+  lblModel.SetFont(TimesNewRoman(-53, true, true, clNavy));
+  Label5.SetCaption(u"Trelvo Link");
+  Label5.SetTransparent(true);
+  Label5.SetFont(TimesNewRoman(-27, true, true, clNavy));
+
+  Panel1.SetCaption(u"Uninstallation");
+  Panel1.SetBevels(Bevel::Raised, Bevel::Lowered);
+  Panel1.SetAlignment(Alignment::Center);
+  Panel1.SetFont(TimesNewRoman(-21, true, true, clNavy));
+  Panel1.SetColor(clCream);
+  Panel2.SetBevels(Bevel::Raised, Bevel::Lowered);
+  Panel2.SetColor(clCream);
+  Panel3.SetBevels(Bevel::None, Bevel::None);
+  Panel3.SetColor(clCream);
+  Panel3.SetEnabled(false);  // the ticks show state; nobody may change them
+
+  const std::pair<Label*, const char16_t*> labels[] = {
+      {&Label3, u"USB Driver"}, {&Label4, u"Trelvo Link"}, {&Label1, u"Windows Version"},
+      {&Label2, u".NET Framework"}};
+  for (const auto& [label, caption] : labels) {
+    label->SetCaption(caption);
+    label->SetFont(TimesNewRoman(-16, true, false, clNavy));
+  }
+  Label1.Hide();
+  Label2.Hide();
+
+  const std::pair<CheckBox*, const char16_t*> checks[] = {
+      {&cbxUSB, u"USB Driver Install"},
+      {&cbxQrvTl, u"チェック"},  // a placeholder, replaced before showing
+      {&cbxWin, u"Out of a support version"},
+      {&cbxDotNet, u".Net Framework Install"}};
+  for (const auto& [check, caption] : checks) {
+    check->SetCaption(caption);
+    check->SetTabStop(false);
+    check->SetFont(TimesNewRoman(-15, true, false, clNavy));
+  }
+  cbxWin.Hide();
+  cbxDotNet.Hide();
+
+  pnlMessage.SetCaption(u"pnlMessage");
+  pnlMessage.SetBevels(Bevel::Raised, Bevel::Lowered);
+  pnlMessage.SetAlignment(Alignment::Center);
+  pnlMessage.SetFont(Font{u"Terminal", -21, true, false, clNavy, kCharsetShiftJis});
+  pnlMessage.SetColor(clAqua);
+  pnlMessage.Hide();
+
+  MakeButton(btnUninstall, u"Uninstall", 9);
+  MakeButton(btnInstall, u"Install", 1);
+  MakeButton(btnExit, u"Exit", 0);
+  btnInstall.Hide();
+  btnExit.onClick = [this](Control& sender) { btnExitClick(sender); };
+
+  ListBox1.SetFont(font());
+  ListBox1.Hide();
+}
+
+void TfrmSetupList::btnExitClick(Control&) { Close(); }
+
+}  // namespace installer

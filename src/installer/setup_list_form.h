@@ -1,0 +1,42 @@
+// SetupListForm: the component list window, the installer's working window.
+#pragma once
+
+#include "platform/forms.h"
+
+namespace installer {
+
+class TfrmSetupList : public platform::Form {
+ public:
+  TfrmSetupList();
+
+  void btnExitClick(platform::Control& sender);
+
+  using Bounds = platform::Bounds;
+  platform::Label lblModel2{*this, nullptr, u"lblModel2", {13, 2, 200, 61}};
+  platform::Label lblModel{*this, nullptr, u"lblModel", {13, 0, 200, 61}};
+  platform::Label Label5{*this, nullptr, u"Label5", {238, 24, 194, 31}};
+  platform::Panel Panel1{*this, nullptr, u"Panel1", {15, 63, 605, 33}};
+  platform::Panel Panel2{*this, nullptr, u"Panel2", {15, 118, 605, 110}};
+  platform::Label Label3{*this, &Panel2, u"Label3", {32, 28, 79, 19}};
+  platform::Label Label4{*this, &Panel2, u"Label4", {32, 63, 112, 19}};
+  platform::Label Label1{*this, &Panel2, u"Label1", {446, 98, 115, 19}};
+  platform::Label Label2{*this, &Panel2, u"Label2", {445, 136, 116, 19}};
+  platform::Panel Panel3{*this, &Panel2, u"Panel3", {223, 16, 364, 76}};
+  platform::CheckBox cbxUSB{*this, &Panel3, u"cbxUSB", {17, 10, 320, 25}};
+  platform::CheckBox cbxQrvTl{*this, &Panel3, u"cbxQrvTl", {17, 45, 320, 25}};
+  platform::CheckBox cbxWin{*this, &Panel3, u"cbxWin", {225, 10, 320, 25}};
+  platform::CheckBox cbxDotNet{*this, &Panel3, u"cbxDotNet", {225, 41, 320, 25}};
+  platform::Panel pnlMessage{*this, nullptr, u"pnlMessage", {15, 230, 605, 33}};
+  platform::Panel btnUninstall{*this, nullptr, u"btnUninstall", {184, 269, 270, 30}};
+  platform::Panel btnInstall{*this, nullptr, u"btnInstall", {25, 296, 270, 30}};
+  platform::Panel btnExit{*this, nullptr, u"btnExit", {184, 314, 270, 30}};
+  platform::ListBox ListBox1{*this, nullptr, u"ListBox1", {39, 325, 101, 30}};
+  platform::Timer tmrAutoStart{*this, u"tmrAutoStart", 100};
+
+  // Processor architecture: 0 x86, 1 x64, -1 any other; set at start before the window shows.
+  int OS64bitFlag = 0;
+};
+
+inline TfrmSetupList* frmSetupList = nullptr;
+
+}  // namespace installer
