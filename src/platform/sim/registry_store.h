@@ -106,6 +106,7 @@ class RegistryStore {
 
 // One value assignment in .reg syntax: "Name"="text", "Name"=dword:00000001, @="text",
 // "Name"=hex(2):..., "Name"=hex(7):..., "Name"=hex:..., "Name"=- (deletion: type None).
+// hex(0): (a REG_NONE value) is refused here, since type None already means deletion.
 std::optional<RegValue> ParseRegValueAssignment(const std::string& line, std::string* error);
 
 // "HKEY_LOCAL_MACHINE" / "HKLM" and "HKEY_CURRENT_USER" / "HKCU" (any letter case).

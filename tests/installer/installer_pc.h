@@ -1,0 +1,78 @@
+// A simulated PC with the installer on drive D:, and what a run of the program left behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "installer/installer.h"
+#include "platform/profile.h"
+#include "platform/shell.h"
+#include "sim/sim_pc.h"
+
+namespace installer {
+
+using platform::Text;
+using platform::sim::Machine;
+using platform::sim::RunStopped;
+
+class InstallerPc : public platform::sim::SimPc {
+ public:
+  explicit InstallerPc(platform::sim::MachineDescription description = platform::sim::Windows7x64())
+      : SimPc(std::move(description)) {
+    Program(u"D:\\Utility.exe", "title \"Trelvo Link K7 Utility\"\nhang\n");
+  }
+
+  // Runs one start of the program with `arguments` (each quoted when it holds a blank).
+  // Returns the reason when the run stopped instead of ending.
+  std::string Run(const std::vector<Text>& arguments) {
+    machine.program.commandLine = u"\"" + machine.program.path + u"\"";
+    for (const Text& argument : arguments) {
+      const bool quote = argument.empty() || argument.find(u' ') != Text::npos;
+      machine.program.commandLine += quote ? u" \"" + argument + u"\"" : u" " + argument;
+    }
+    try {
+      Main();
+    } catch (const RunStopped& stop) {
+      return stop.reason;
+    }
+    return "";
+  }
+
+  Text Log(const Text& key) const {
+    return platform::ReadProfileString(u"D:\\qrvInstaller.log", u"qrvInstaller", key, u"<none>");
+  }
+
+  void WriteLog(const std::string& content) {
+    ASSERT_EQ(machine.files.WriteFile(u"D:\\qrvInstaller.log", content), platform::kSuccess);
+  }
+
+  // The forms shown modally, in order, by name.
+  std::vector<std::string> ModalWindows() const {
+    std::vector<std::string> names;
+    for (const std::string& text : machine.trace.Texts("window")) {
+      if (text.rfind("shown modal", 0) != 0) continue;
+      const std::size_t open = text.find(") ");
+      const std::size_t start = text.rfind('(', open);
+      names.push_back(text.substr(start + 1, open - start - 1));
+    }
+    return names;
+  }
+
+  bool Launched(const std::string& part) const {
+    for (const std::string& text : machine.trace.Texts("launch")) {
+      if (text.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  bool Traced(const std::string& kind, const std::string& part) const {
+    for (const std::string& text : machine.trace.Texts(kind)) {
+      if (text.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace installer

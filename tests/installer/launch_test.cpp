@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "installer/install_comm.h"
+#include "installer/setup_form.h"
+#include "installer/setup_list_form.h"
+#include "installer_pc.h"
+#include "platform/registry.h"
+
+namespace installer {
+namespace {
+
+using platform::Hive;
+using platform::RegKey;
+
+constexpr char16_t kToken[] = u"lwwHztvwumTpgkimu";
+const std::string kLicence = "frmAccept";
+const std::string kList = "frmSetupList";
+
+void RegisterApplication(Machine& machine) {
+  machine.registry.Create(Hive::LocalMachine,
+                          u"SOFTWARE\\Classes\\Installer\\Assemblies\\C:|Program Files|Halvoren|"
+                          u"Trelvo Link For K7 Series|x64|TrelvoLinkK7.exe");
+}
+
+TEST(LaunchLogic, DecidesModeLanguageLogAndWindowFromArgumentsAndLog) {
+  struct Case {
+    const char* name;
+    std::vector<Text> arguments;
+    const char* log;  // null: no log file
+    bool registered;
+    const char16_t* language;
+    const char16_t* updateMode;
+    bool utilityStarted;
+    std::vector<std::string> windows;
+    const char16_t* logStatus;  // after the run; "<none>" when absent
+  };
+  const Case cases[] = {
+      {"no arguments, no log", {}, nullptr, false, u"English", u"Reupdate", true, {}, u"<none>"},
+      {"no arguments, empty status", {}, "[qrvInstaller]\r\nStatus=\r\nLanguage=Japanese\r\n", false,
+       u"Japanese", u"Reupdate", true, {}, u""},
+      {"no arguments, finished update", {}, "[qrvInstaller]\r\nStatus=IE\r\nLanguage=Japanese\r\n",
+       true, u"Japanese", u"Reupdate", false, {}, u"IE"},
+      {"no arguments, removal cancelled", {}, "[qrvInstaller]\r\nStatus=US\r\n", false, u"English",
+       u"Reupdate", false, {kList}, u"US"},
+      {"no arguments, odd status", {}, "[qrvInstaller]\r\nStatus=whatever\r\n", false, u"English",
+       u"Reupdate", false, {kList}, u"whatever"},
+      {"wrong token", {u"lwwHztvwumTpgkimU", u"English"}, nullptr, true, u"", u"", false, {}, u"<none>"},
+      {"token alone", {kToken}, nullptr, false, u"", u"", false, {kLicence}, u"<none>"},
+      {"token and language", {kToken, u"English"}, nullptr, false, u"English", u"", false, {kLicence},
+       u"<none>"},
+      {"registered application", {kToken, u"English"}, nullptr, true, u"English", u"", false, {kList},
+       u"<none>"},
+      {"third argument in other case", {kToken, u"English", u"autoupdate"}, nullptr, true, u"English",
+       u"", false, {}, u"<none>"},
+      {"automatic update", {kToken, u"Japanese", u"AutoUpdate"}, nullptr, false, u"Japanese",
+       u"AutoUpdate", false, {kList}, u"S"},
+      {"four arguments", {kToken, u"English", u"AutoUpdate", u"x"}, nullptr, false, u"English", u"",
+       false, {kLicence}, u"<none>"},
+      {"empty argument ends the list", {kToken, u"", u"AutoUpdate"}, nullptr, false, u"", u"", false,
+       {kLicence}, u"<none>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstallerPc pc;
+    pc.machine.program.elevated = true;  // so that the assemblies key may be opened for writing
+    if (c.log != nullptr) pc.WriteLog(c.log);
+    if (c.registered) RegisterApplication(pc.machine);
+    for (const std::string& window : c.windows) pc.Answers("window " + window + " click btnExit\n");
+    ASSERT_EQ(pc.Run(c.arguments), "") << pc.TraceText();
+    EXPECT_EQ(Language, c.language);
+    EXPECT_EQ(UpdateMode, c.updateMode);
+    EXPECT_EQ(pc.Launched("Utility.exe"), c.utilityStarted);
+    EXPECT_EQ(pc.ModalWindows(), c.windows);
+    EXPECT_EQ(pc.Log(u"Status"), c.logStatus);
+    EXPECT_TRUE(platform::Application::Terminated());
+  }
+}
+
+TEST(LaunchLogic, AutomaticUpdateLogsLanguageThenStatusThenMakesTheUpdaterShortcut) {
+  InstallerPc pc;
+  pc.Answers("window frmSetupList click btnExit\n");
+  ASSERT_EQ(pc.Run({kToken, u"English", u"AutoUpdate"}), "") << pc.TraceText();
+
+  std::vector<std::string> order;
+  for (const auto& event : pc.machine.trace.events()) {
+    if (event.kind == "ini" || event.kind == "shortcut") order.push_back(event.text);
+  }
+  ASSERT_EQ(order.size(), 3u) << pc.TraceText();
+  EXPECT_NE(order[0].find("Language=English"), std::string::npos);
+  EXPECT_NE(order[1].find("Status=S"), std::string::npos);
+  EXPECT_NE(order[2].find("Update TLK7.lnk"), std::string::npos);
+
+  const auto link = platform::ReadShellLink(u"C:\\Users\\User\\Desktop\\Update TLK7.lnk");
+  ASSERT_TRUE(link.has_value());
+  EXPECT_EQ(link->target, u"C:\\Halvoren\\QRV Trelvo Link\\InstallNew\\qrvInstaller.exe");
+  EXPECT_EQ(link->workingDirectory, u"C:\\Halvoren\\QRV Trelvo Link\\InstallNew\\");
+  EXPECT_TRUE(pc.Traced("window", "(frmSetupList) 635x371, minimised"));
+}
+
+TEST(LaunchLogic, AReadOnlyProgramFolderReportsTheLogFileAndStillEnds) {
+  InstallerPc pc;
+  pc.machine.files.AddDrive(u'D', true);  // the medium is a CD
+  pc.Answers("msgbox OK expect \"Unable to write to D:\\qrvInstaller.log.\"\n");
+  EXPECT_EQ(pc.Run({kToken, u"English", u"AutoUpdate"}), "") << pc.TraceText();
+  EXPECT_FALSE(pc.machine.files.FileExists(u"D:\\qrvInstaller.log"));
+  EXPECT_FALSE(pc.Traced("shortcut", "Update TLK7"));
+  EXPECT_TRUE(pc.ModalWindows().empty());
+}
+
+std::string Utf16Le(const Text& text) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  return bytes;
+}
+
+TEST(LaunchLogic, OddLogFilesGiveTheDefaults) {
+  struct Case {
+    const char* name;
+    std::string content;
+    const char16_t* language;
+    bool utilityStarted;
+  };
+  const std::string longStatus = "[qrvInstaller]\r\nStatus=" + std::string(5000, 'U') + "\r\n";
+  const Case cases[] = {
+      {"empty", "", u"English", true},
+      {"binary", std::string("\x00\xFF\xFE\x01[qrv\x00", 9), u"English", true},
+      {"section twice", "[qrvInstaller]\r\nLanguage=Japanese\r\n[qrvInstaller]\r\nStatus=IE\r\n",
+       u"Japanese", true},
+      {"UTF-16", Utf16Le(u"[qrvInstaller]\r\nStatus=IE\r\n"), u"English", false},
+      {"status too long", longStatus, u"English", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstallerPc pc;
+    pc.WriteLog(c.content);
+    pc.Answers("window frmSetupList click btnExit\n");
+    ASSERT_EQ(pc.Run({}), "") << pc.TraceText();
+    EXPECT_EQ(Language, c.language);
+    EXPECT_EQ(pc.Launched("Utility.exe"), c.utilityStarted);
+  }
+}
+
+TEST(LaunchLogic, ArgumentsThatAreLongQuotedOrNotAscii) {
+  InstallerPc pc;
+  pc.Answers("window frmAccept click btnExit\nwindow frmAccept click btnExit\n");
+  const Text longLanguage(4000, u'x');
+  ASSERT_EQ(pc.Run({kToken, longLanguage}), "");
+  EXPECT_EQ(Language, longLanguage);
+  ASSERT_EQ(pc.Run({kToken, u"日本 語"}), "");
+  EXPECT_EQ(Language, u"日本 語");
+}
+
+TEST(Architecture, CodesMapToTheFlag) {
+  struct Case {
+    bool native;
+    std::uint16_t code;
+    int flag;
+  };
+  const Case cases[] = {
+      {true, 0, 0}, {true, 9, 1}, {true, 6, -1}, {true, 12, -1},
+      // Without GetNativeSystemInfo a 32-bit process is told x86, whatever runs underneath.
+      {false, 0, 0}, {false, 9, 0},
+  };
+  for (const Case& c : cases) {
+    platform::sim::MachineDescription description;
+    description.hasNativeSystemInfo = c.native;
+    description.architecture = c.code;
+    InstallerPc pc(description);
+    TfrmSetup setup;
+    EXPECT_EQ(setup.OS64bitCheck(), c.flag) << c.native << " " << c.code;
+  }
+}
+
+TEST(RegistryCheck, FindsTheApplicationInAnyAssemblyKeyAndCreatesAMissingKey) {
+  struct Case {
+    std::vector<Text> subkeys;
+    bool expected;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{u"C:|Other|a.exe", u"C:|Program Files|Halvoren|Trelvo Link For K7 Series|x86|TrelvoLinkK7.exe"}, true},
+      {{u"C:|Program Files|Halvoren|TRELVO LINK FOR K7 SERIES|x86|TrelvoLinkK7.exe"}, false},
+  };
+  for (const Case& c : cases) {
+    InstallerPc pc;
+    pc.machine.program.elevated = true;
+    for (const Text& name : c.subkeys) {
+      pc.machine.registry.Create(Hive::LocalMachine, u"SOFTWARE\\Classes\\Installer\\Assemblies\\" + name);
+    }
+    TfrmSetup setup;
+    EXPECT_EQ(setup.RegistryCheck(), c.expected);
+    EXPECT_TRUE(RegKey::OpenRead(Hive::LocalMachine, u"SOFTWARE\\Classes\\Installer\\Assemblies").valid());
+  }
+  // Without the right to write to HKLM the key cannot be opened: not registered.
+  InstallerPc user;
+  RegisterApplication(user.machine);
+  TfrmSetup setup;
+  EXPECT_FALSE(setup.RegistryCheck());
+}
+
+TEST(InstallLog, WritesOnlyWhatTheArgumentsName) {
+  struct Case {
+    Text key, status, version, winVersion;
+    std::vector<std::pair<Text, Text>> expected;  // key, value; "<none>" when absent
+  };
+  const Case cases[] = {
+      {u"", u"", u"", u"", {{u"Status", u"<none>"}, {u"Version", u"<none>"}, {u"WinVersion", u"<none>"}}},
+      {u"Uninstall", u"00-01-02-05-08-09", u"2.1.0.5", u"7",
+       {{u"Uninstall", u"00-01-02-05-08-09"}, {u"Version", u"<none>"}, {u"WinVersion", u"<none>"}}},
+      {u"", u"US", u"", u"7 Service Pack 1",
+       {{u"Status", u"US"}, {u"Version", u"<none>"}, {u"WinVersion", u"7 Service Pack 1"}}},
+      {u"", u"UE", u"2.1.0.5-", u"", {{u"Status", u"UE"}, {u"Version", u"2.1.0.5-"}}},
+  };
+  for (const Case& c : cases) {
+    InstallerPc pc;
+    WriteInstallLog(c.key, c.status, c.version, c.winVersion);
+    for (const auto& [key, value] : c.expected) EXPECT_EQ(pc.Log(key), value) << platform::ToUtf8(key);
+  }
+  InstallerPc pc;
+  WriteInstallLog(u"", u"S", u"", u"");
+  EXPECT_EQ(pc.machine.files.ReadFile(u"D:\\qrvInstaller.log"), "[qrvInstaller]\r\nStatus=S\r\n");
+}
+
+TEST(ProcessStart, RunProgramWaitsOnlyWhenAsked) {
+  InstallerPc pc;
+  pc.Program(u"D:\\setup.exe", "wait 90s\n");
+  RunProgram(u"setup.exe", false);
+  EXPECT_EQ(pc.machine.clock.now(), 0);
+  RunProgram(u"setup.exe", true);
+  EXPECT_EQ(pc.machine.clock.now(), 90000);
+  RunProgram(u"missing.exe", true);  // nothing to wait for
+  EXPECT_EQ(pc.machine.clock.now(), 90000);
+}
+
+TEST(Shortcuts, ASecondShortcutOfTheSameNameReplacesTheFirst) {
+  InstallerPc pc;
+  CreateShortcut(platform::kCsidlDesktop, u"C:\\A\\one.exe", u"Update TLK7");
+  CreateShortcut(platform::kCsidlDesktop, u"C:\\B\\two.exe", u"Update TLK7");
+  const auto link = platform::ReadShellLink(u"C:\\Users\\User\\Desktop\\Update TLK7.lnk");
+  ASSERT_TRUE(link.has_value());
+  EXPECT_EQ(link->target, u"C:\\B\\two.exe");
+  EXPECT_EQ(link->workingDirectory, u"C:\\B\\");
+  EXPECT_EQ(pc.machine.files.ListFiles(u"C:\\Users\\User\\Desktop").size(), 1u);
+
+  // A desktop that cannot be resolved gets no shortcut anywhere else.
+  pc.machine.files.DeleteTree(u"C:\\Users\\User\\Desktop");
+  CreateShortcut(platform::kCsidlDesktop, u"C:\\A\\one.exe", u"Update TLK7");
+  EXPECT_FALSE(pc.machine.files.FileExists(u"C:\\Update TLK7.lnk"));
+  EXPECT_FALSE(pc.machine.files.FileExists(u"D:\\Update TLK7.lnk"));
+}
+
+}  // namespace
+}  // namespace installer
