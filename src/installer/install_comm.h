@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/text.h"
+#include "platform/top_windows.h"
 
 namespace installer {
 
@@ -32,5 +33,19 @@ void RunProgram(const Text& commandLine, bool wait);
 Text GetSpecialFolderPath(int csidl);
 // A shortcut "<folder>\<name>.lnk" to `target`, working in the target's folder.
 void CreateShortcut(int csidl, const Text& target, const Text& name);
+
+// Deletes "<folder>\\<name>.lnk" when it exists.
+void DeleteShortcut(int csidl, const Text& name);
+
+// Hands a file to the shell (elevated on request), brings a window whose title holds
+// `titleHint` to the front, and waits for the launched process. True when the shell accepted it.
+bool ShellRunWait(const Text& file, const Text& parameters, bool elevate, const Text& titleHint);
+// The window search's callback: false (stop) once a window with the hint is brought forward.
+bool ActivateWindowByTitle(platform::WindowHandle window, const Text& titleHint);
+// Starts a program by its full path without waiting for it.
+void StartProgramWithoutWait(const Text& path);
+
+// The Windows version as a short name ("7 Service Pack 1", "Windows XP Service Pack 3", ...).
+Text GetWindowsVersionName();
 
 }  // namespace installer

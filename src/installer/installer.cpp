@@ -19,6 +19,7 @@ void ResetRunState() {
   UpdateMode.clear();
   LastStatus.clear();
   MessageDlgText.clear();
+  ResetSetupListState();
 }
 
 }  // namespace

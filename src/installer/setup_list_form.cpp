@@ -90,4 +90,14 @@ TfrmSetupList::TfrmSetupList() : Form(u"frmSetupList", u"Trelvo Link For K7 Seri
 
 void TfrmSetupList::btnExitClick(Control&) { Close(); }
 
+void ResetSetupListState() {
+  NeedWindows = NeedDotNet = NeedVcRedist = UsbDriverState = NeedApp = 0;
+  InstalledAppIs64 = UsbDriverIs64 = 0;
+  for (Text* text : {&WinVersionName, &TextInstalled, &TextNotInstalled, &TextOldInstalled,
+                     &InstalledAppVersion, &PackageVersion, &PackageVerDir, &UsbDriverVersion32,
+                     &UsbDriverVersion64, &UninstallPromptText, &NextStepHintText}) {
+    text->clear();
+  }
+}
+
 }  // namespace installer

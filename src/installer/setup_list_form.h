@@ -1,13 +1,65 @@
-// SetupListForm: the component list window, the installer's working window.
+// SetupListForm: the component list window, the installer's working window, with the
+// component detection, the status evaluation, the application's removal and the install and
+// uninstall sequences. The methods are spread over files named after what they hold.
 #pragma once
 
 #include "platform/forms.h"
+#include "platform/text.h"
 
 namespace installer {
+
+using platform::Text;
+
+// Filled by the component list and its probes.
+inline int NeedWindows = 0;
+inline int NeedDotNet = 0;      // 0 present, 1 must be installed
+inline int NeedVcRedist = 0;    // 0 present, 1 must be installed
+inline int UsbDriverState = 0;  // 0 current, 1 not installed, 2 installed but not current
+inline int NeedApp = 0;         // 0 current, 1 not installed, 2 older or of the other bitness
+inline Text WinVersionName;
+inline Text TextInstalled;
+inline Text TextNotInstalled;
+inline Text TextOldInstalled;
+inline Text InstalledAppVersion;
+inline int InstalledAppIs64 = 0;
+inline Text PackageVersion;
+inline Text PackageVerDir;
+inline Text UsbDriverVersion32;
+inline Text UsbDriverVersion64;
+inline Text UninstallPromptText;
+inline Text NextStepHintText;
+inline int UsbDriverIs64 = 0;
+
+// Empties every variable above (each start of the program begins from nothing).
+void ResetSetupListState();
+
+// The application's program folder, deleted after a removal.
+inline constexpr char16_t kProgramFolder[] = u"C:\\Program Files\\Halvoren\\Trelvo Link For K7 Series";
+
+// Deletes a folder and everything below it for good; a trailing separator is allowed.
+void DeleteFolderTree(const Text& path);
 
 class TfrmSetupList : public platform::Form {
  public:
   TfrmSetupList();
+
+  // Detection (detection.cpp).
+  Text USBDrvVersion();
+  void USBDrv0300();
+  bool CheckVcRedist();
+  bool QrvTlCheck();
+  Text GetDotNetSP1();
+  // Status evaluation (status_evaluation.cpp).
+  void FormShow(platform::Form& sender);
+  void StatusCheck();
+  // Sequences (sequences.cpp).
+  void btnInstallClick(platform::Control& sender);
+  void tmrAutoStartTimer(platform::Timer& sender);
+  void CancelProc(const Text& pMessage);
+  // Removal of the application (removal.cpp).
+  Text GetSpecialFolder(int csidl);
+  void CancelUninstall();
+  bool UninstallQrvTrelvoLink(bool pUninstall, Text& pStatus);
 
   void btnExitClick(platform::Control& sender);
 
