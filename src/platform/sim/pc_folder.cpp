@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool ReadHostFile(const fs::path& path, std::string* content) {
+  std::error_code ignored;
+  if (!fs::is_regular_file(path, ignored)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream buffer;

@@ -1,0 +1,119 @@
+#include "platform/sim/pc_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace platform::sim {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PcFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("qrv-pc-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "C" / "Windows");
+    fs::create_directories(root_ / "D");
+    Write("machine.txt", "name \"test\"\nversion 6.1\narchitecture 9\ndrive C\ndrive D read-only\n"
+                         "program \"D:\\qrvInstaller.exe\"\n");
+    Write("D/qrvInstaller.exe", "qrvsim program\n");
+    Write("registry.reg", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"v\"=dword:00000001\n");
+    Write("answers.txt", "consent allow\nmsgbox OK\n");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void Write(const std::string& relative, const std::string& content) {
+    std::ofstream(root_ / relative, std::ios::binary) << content;
+  }
+
+  std::string Load(Machine& machine, PcFolderInfo& info) {
+    std::string error;
+    return LoadPcFolder(root_.string(), machine, &info, &error) ? "" : error;
+  }
+
+  fs::path root_;
+};
+
+TEST_F(PcFolder, LoadsEverythingAndSavesTheNewStateForTheNextRun) {
+  Machine machine;
+  PcFolderInfo info;
+  ASSERT_EQ(Load(machine, info), "");
+  EXPECT_EQ(info.program, u"D:\\qrvInstaller.exe");
+  EXPECT_TRUE(machine.files.IsDriveReadOnly(u'D'));
+  EXPECT_EQ(machine.user.remaining(), 2u);
+  ASSERT_NE(machine.registry.Find(Hive::CurrentUser, u"Software\\A"), nullptr);
+
+  machine.user.Take();
+  machine.clock.AdvanceTo(90000);
+  machine.registry.Create(Hive::LocalMachine, u"SOFTWARE\\New");
+  ASSERT_EQ(machine.files.WriteFile(u"C:\\Windows\\new.txt", "x"), kSuccess);
+  std::string error;
+  ASSERT_TRUE(SavePcFolder(root_.string(), machine, info, &error)) << error;
+
+  Machine next;
+  PcFolderInfo nextInfo;
+  ASSERT_EQ(Load(next, nextInfo), "");
+  EXPECT_EQ(next.clock.now(), 90000);
+  EXPECT_EQ(next.user.remaining(), 1u);
+  EXPECT_NE(next.registry.Find(Hive::LocalMachine, u"SOFTWARE\\New"), nullptr);
+  EXPECT_TRUE(next.files.FileExists(u"C:\\Windows\\new.txt"));
+}
+
+TEST_F(PcFolder, BadFilesAreNamedWithTheirLine) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string content;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"malformed registry", "registry.reg",
+       "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"v\"=dword:zz\n",
+       "registry.reg:4:"},
+      {"unknown program directive", "D/setup.exe", "qrvsim program\nwait 1s\nfly\n", "D:\\setup.exe:3:"},
+      {"malformed package", "D/pkg.msi", "qrvsim msi\nproduct-code {X}\nfile\n", "D:\\pkg.msi:3:"},
+      {"unknown machine line", "machine.txt", "drive C\nwings 2\n", "machine.txt:2:"},
+      {"bad answer", "answers.txt", "consent maybe\n", "answers.txt:1:"},
+      {"missing drive folder", "machine.txt", "drive C\ndrive E\n", "E"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Write(c.file, c.content);
+    Machine machine;
+    PcFolderInfo info;
+    const std::string error = Load(machine, info);
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << c.name << ": one line";
+  }
+}
+
+TEST_F(PcFolder, AnUnreadableMachineDescriptionIsReported) {
+  fs::remove(root_ / "machine.txt");
+  fs::create_directory(root_ / "machine.txt");  // exists, but cannot be read as a file
+  Machine machine;
+  PcFolderInfo info;
+  EXPECT_NE(Load(machine, info).find("machine.txt: cannot be read"), std::string::npos);
+}
+
+TEST(PcChanges, ListsAddedChangedAndRemovedValuesAndFiles) {
+  Machine machine;
+  machine.files.AddDrive(u'C', false);
+  machine.files.WriteFile(u"C:\\a.txt", "1");
+  machine.files.WriteFile(u"C:\\b.txt", "1");
+  machine.registry.Create(Hive::LocalMachine, u"SOFTWARE\\K").SetValue(RegValue::Dword(u"V", 1));
+  const PcSnapshot before = TakeSnapshot(machine);
+  machine.files.WriteFile(u"C:\\a.txt", "2");
+  machine.files.DeleteFile(u"C:\\b.txt");
+  machine.registry.Find(Hive::LocalMachine, u"SOFTWARE\\K")->SetValue(RegValue::String(u"S", u"x"));
+  const auto changes = DescribeChanges(before, TakeSnapshot(machine));
+  EXPECT_EQ(changes, (std::vector<std::string>{"+ registry HKLM\\SOFTWARE\\K\\S = \"x\"",
+                                               "~ file C:\\a.txt", "- file C:\\b.txt"}));
+}
+
+}  // namespace
+}  // namespace platform::sim
