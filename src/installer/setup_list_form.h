@@ -39,6 +39,14 @@ inline constexpr char16_t kProgramFolder[] = u"C:\\Program Files\\Halvoren\\Trel
 // Deletes a folder and everything below it for good; a trailing separator is allowed.
 void DeleteFolderTree(const Text& path);
 
+// The localised texts of one sequence.
+struct SequenceTexts {
+  Text headline;    // pnlMessage
+  Text cancelled;   // followed by the failure code
+  Text completion;  // the closing message box
+  Text progress;    // the status window
+};
+
 class TfrmSetupList : public platform::Form {
  public:
   TfrmSetupList();
@@ -87,6 +95,23 @@ class TfrmSetupList : public platform::Form {
 
   // Processor architecture: 0 x86, 1 x64, -1 any other; set at start before the window shows.
   int OS64bitFlag = 0;
+
+  // Gives this window the foreground, also when another program's window has it.
+  void BringListWindowToFront();
+
+ private:
+  // The stages of the sequences (sequences.cpp); each returns false when the sequence ended.
+  void InstallSequence();
+  bool InstallPrerequisites(const SequenceTexts& texts);
+  bool RemoveOldDriver(const SequenceTexts& texts);
+  bool InstallDriver(const SequenceTexts& texts);
+  bool InstallApplication(const SequenceTexts& texts);
+  bool InstallApplicationPackage(const SequenceTexts& texts);
+  void WriteStartupCheck();
+  void InstallUpdatePackage(const Text& oldVersion, const Text& marker);
+  void UninstallSequence();
+  void Complete(const SequenceTexts& texts);
+  bool Fail(const SequenceTexts& texts, const Text& code);
 };
 
 inline TfrmSetupList* frmSetupList = nullptr;
