@@ -1,0 +1,170 @@
+// Drives the program's windows in the Windows end-to-end tests, from inside Wine:
+//   driver wait TITLE SECONDS        a visible top-level window with this title appears
+//   driver gone TITLE SECONDS        no visible window with this title is left
+//   driver click TITLE TEXT          a real mouse click on the child control showing TEXT
+//   driver dump TITLE                the window's client size and its child controls
+//   driver close TITLE               the system's close command (WM_CLOSE) to that window
+//   driver link PATH                 a shortcut's target and working folder
+// Exit 0 on success, 1 when the window or control was not found in time.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring TextOf(HWND window) {
+  wchar_t buffer[1024];
+  const int length = GetWindowTextW(window, buffer, 1024);
+  return std::wstring(buffer, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr,
+                                       0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size,
+                      nullptr, nullptr);
+  return out;
+}
+
+struct Search {
+  const std::wstring* title;
+  HWND found;
+};
+
+BOOL CALLBACK MatchVisible(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<Search*>(data);
+  if (IsWindowVisible(window) && TextOf(window) == *search->title) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindVisible(const std::wstring& title) {
+  Search search{&title, nullptr};
+  EnumWindows(MatchVisible, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+BOOL CALLBACK CloseSearch(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<Search*>(data);
+  if (TextOf(window) == *search->title && GetWindow(window, GW_OWNER) != nullptr) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK Collect(HWND child, LPARAM data) {
+  reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+  return TRUE;
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  EnumChildWindows(parent, Collect, reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+bool WaitFor(const std::wstring& title, double seconds, bool present) {
+  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+  for (;;) {
+    if ((FindVisible(title) != nullptr) == present) return true;
+    if (GetTickCount64() >= end) return false;
+    Sleep(100);
+  }
+}
+
+int Click(const std::wstring& title, const std::wstring& text) {
+  HWND window = FindVisible(title);
+  if (window == nullptr) return 1;
+  for (HWND child : Children(window)) {
+    if (!IsWindowVisible(child) || TextOf(child) != text) continue;
+    RECT rect;
+    GetWindowRect(child, &rect);
+    SetForegroundWindow(window);
+    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    INPUT inputs[2]{};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    return 0;
+  }
+  return 1;
+}
+
+int Dump(const std::wstring& title) {
+  HWND window = FindVisible(title);
+  if (window == nullptr) return 1;
+  RECT client;
+  GetClientRect(window, &client);
+  std::printf("window \"%s\" client %ldx%ld%s\n", Utf8(title).c_str(), client.right, client.bottom,
+              (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 ? " topmost" : "");
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  for (HWND child : Children(window)) {
+    RECT rect;
+    GetWindowRect(child, &rect);
+    wchar_t className[64];
+    GetClassNameW(child, className, 64);
+    std::printf("  %s \"%s\" at %ld,%ld size %ldx%ld%s%s\n", Utf8(className).c_str(),
+                Utf8(TextOf(child)).c_str(), rect.left - origin.x, rect.top - origin.y,
+                rect.right - rect.left, rect.bottom - rect.top, IsWindowVisible(child) ? "" : " hidden",
+                IsWindowEnabled(child) ? "" : " disabled");
+  }
+  return 0;
+}
+
+int Close(const std::wstring& title) {
+  // A minimised window can be closed too; the program's forms are owned by its application window.
+  Search search{&title, nullptr};
+  EnumWindows(CloseSearch, reinterpret_cast<LPARAM>(&search));
+  HWND window = search.found != nullptr ? search.found : FindVisible(title);
+  if (window == nullptr) return 1;
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  return 0;
+}
+
+int Link(const std::wstring& path) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  IShellLinkW* link = nullptr;
+  int result = 1;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&link)))) {
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+      wchar_t target[MAX_PATH] = L"";
+      wchar_t folder[MAX_PATH] = L"";
+      if (SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
+        link->GetPath(target, MAX_PATH, nullptr, 0);
+        link->GetWorkingDirectory(folder, MAX_PATH);
+        std::printf("target=%s\nworking=%s\n", Utf8(target).c_str(), Utf8(folder).c_str());
+        result = 0;
+      }
+      file->Release();
+    }
+    link->Release();
+  }
+  CoUninitialize();
+  return result;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring command = argc > 1 ? argv[1] : L"";
+  if (command == L"wait" && argc == 4) return WaitFor(argv[2], _wtof(argv[3]), true) ? 0 : 1;
+  if (command == L"gone" && argc == 4) return WaitFor(argv[2], _wtof(argv[3]), false) ? 0 : 1;
+  if (command == L"click" && argc == 4) return Click(argv[2], argv[3]);
+  if (command == L"dump" && argc == 3) return Dump(argv[2]);
+  if (command == L"close" && argc == 3) return Close(argv[2]);
+  if (command == L"link" && argc == 3) return Link(argv[2]);
+  std::fprintf(stderr, "usage: driver wait|gone TITLE SECONDS | click TITLE TEXT | dump|close TITLE | link PATH\n");
+  return 2;
+}
