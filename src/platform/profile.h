@@ -13,4 +13,8 @@ Text ReadProfileString(const Text& file, const Text& section, const Text& key,
 // False when the platform refuses the write (read-only medium, missing folder, no rights).
 bool WriteProfileString(const Text& file, const Text& section, const Text& key, const Text& value);
 
+// Creates an empty profile file in UTF-16 (a byte-order mark only) when none exists, so that
+// later writes keep every character instead of the ANSI code page's. False when it cannot.
+bool CreateUnicodeProfile(const Text& file);
+
 }  // namespace platform

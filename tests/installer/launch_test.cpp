@@ -219,9 +219,12 @@ TEST(InstallLog, WritesOnlyWhatTheArgumentsName) {
     WriteInstallLog(c.key, c.status, c.version, c.winVersion);
     for (const auto& [key, value] : c.expected) EXPECT_EQ(pc.Log(key), value) << platform::ToUtf8(key);
   }
+  // A new log is UTF-16, so any language name survives.
   InstallerPc pc;
+  WriteLogValue(u"Language", u"日本語");
   WriteInstallLog(u"", u"S", u"", u"");
-  EXPECT_EQ(pc.machine.files.ReadFile(u"D:\\qrvInstaller.log"), "[qrvInstaller]\r\nStatus=S\r\n");
+  EXPECT_EQ(pc.Log(u"Language"), u"日本語");
+  EXPECT_EQ(pc.machine.files.ReadFile(u"D:\\qrvInstaller.log")->substr(0, 2), "\xFF\xFE");
 }
 
 TEST(ProcessStart, RunProgramWaitsOnlyWhenAsked) {

@@ -109,6 +109,15 @@ TEST(MessageLoop, TimersComeBeforeTheUserAndAStuckLoopIsHung) {
   EXPECT_EQ(dialog.ShowModal(), kModalResultOk);
   EXPECT_EQ(fired, std::vector<Millis>{100});
 
+  // A timer that keeps running does not keep the user from answering.
+  pc.Answers("window frmDialog click btnOK\n");
+  int ticks = 0;
+  timer.onTimer = [&](Timer&) { ++ticks; };
+  timer.SetEnabled(true);
+  EXPECT_EQ(dialog.ShowModal(), kModalResultOk);
+  EXPECT_EQ(ticks, 20);
+  timer.SetEnabled(false);
+
   // A modal window that hides itself with nothing else to run can never end.
   Dialog hidden;
   hidden.onShow = [](Form&) {};

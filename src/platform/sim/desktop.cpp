@@ -86,11 +86,31 @@ Timer* Desktop::DueTimer(Millis* due) const {
   return first;
 }
 
+namespace {
+
+// No run of the installer lasts a simulated week; one that does loops without end.
+constexpr Millis kRunTimeLimit = 7LL * 24 * 3600 * 1000;
+
+void CheckRunTime(const Machine& machine, const std::string& what) {
+  if (machine.clock.now() > kRunTimeLimit) {
+    throw RunStopped{"hung: " + what + " for a simulated week, with timers firing and nothing else"};
+  }
+}
+
+}  // namespace
+
 void Desktop::HandleNextMessage(Form* modal) {
+  CheckRunTime(machine_, "the program kept handling messages");
   Millis timerDue;
   Timer* timer = DueTimer(&timerDue);
   const bool userCanAct = modal != nullptr && modal->visible() && modal->enabled();
-  const Millis userDue = userCanAct ? machine_.clock.now() + machine_.user.reactionTime : kNever;
+  if (!userCanAct) {
+    userWaitsOn_ = nullptr;
+  } else if (userWaitsOn_ != modal) {
+    userWaitsOn_ = modal;
+    userDue_ = machine_.clock.now() + machine_.user.reactionTime;
+  }
+  const Millis userDue = userCanAct ? userDue_ : kNever;
   if (timer == nullptr && !userCanAct) {
     throw RunStopped{
         modal != nullptr
@@ -107,7 +127,12 @@ void Desktop::HandleNextMessage(Form* modal) {
     return;
   }
   machine_.AdvanceTo(userDue);
+  userWaitsOn_ = nullptr;  // the next wait for the user starts after this answer
   AnswerModal(*modal);
+}
+
+void Desktop::ModalEnded(const Form& form) {
+  if (userWaitsOn_ == &form) userWaitsOn_ = nullptr;
 }
 
 void Desktop::HandlePendingMessages() {
@@ -122,6 +147,7 @@ void Desktop::HandlePendingMessages() {
 
 void Desktop::RunUntil(const std::function<bool()>& done, const std::string& what) {
   while (!done()) {
+    CheckRunTime(machine_, what);
     Millis timerDue;
     Timer* timer = DueTimer(&timerDue);
     const Millis machineDue = machine_.NextEventTime();

@@ -53,6 +53,8 @@ class Desktop {
   void HandleNextMessage(Form* modal);
   // Handles the messages already due, without letting time pass.
   void HandlePendingMessages();
+  // A modal run ended: nobody waits for the user on that window any more.
+  void ModalEnded(const Form& form);
   // Waits, handling messages, until `done` holds; `what` names the wait for a hung report.
   void RunUntil(const std::function<bool()>& done, const std::string& what);
 
@@ -76,6 +78,9 @@ class Desktop {
   WindowHandle nextHandle_ = 0x10010;
   WindowHandle foreground_ = 0;
   std::map<Timer*, Millis> timers_;
+  // When the user will act on the modal window that waits; kept while timers fire meanwhile.
+  const Form* userWaitsOn_ = nullptr;
+  Millis userDue_ = kNever;
 };
 
 }  // namespace platform::sim

@@ -80,7 +80,10 @@ void TimerChanged(Timer& timer) {
 }
 
 void ModalBegins(Form&) {}
-void ModalEnds(Form&) {}
+
+void ModalEnds(Form& form) {
+  if (sim::Machine* machine = InstalledMachine()) machine->desktop.ModalEnded(form);
+}
 
 void HandleNextMessage(Form* modal) { CurrentMachine().desktop.HandleNextMessage(modal); }
 

@@ -234,4 +234,11 @@ bool WriteProfileString(const Text& file, const Text& section, const Text& key, 
   return true;
 }
 
+bool CreateUnicodeProfile(const Text& file) {
+  sim::Machine& machine = sim::CurrentMachine();
+  const Text path = IniPath(machine, file);
+  if (machine.files.Find(path) != nullptr) return machine.files.FileExists(path);
+  return machine.files.WriteFile(path, "\xFF\xFE") == kSuccess;
+}
+
 }  // namespace platform

@@ -23,4 +23,16 @@ bool WriteProfileString(const Text& file, const Text& section, const Text& key,
                                     ToWide(value).c_str(), ToWide(file).c_str()) != FALSE;
 }
 
+bool CreateUnicodeProfile(const Text& file) {
+  const HANDLE created = CreateFileW(ToWide(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_EXISTS;
+  static const unsigned char kByteOrderMark[] = {0xFF, 0xFE};
+  DWORD written = 0;
+  const bool ok = WriteFile(created, kByteOrderMark, sizeof kByteOrderMark, &written, nullptr) != FALSE &&
+                  written == sizeof kByteOrderMark;
+  CloseHandle(created);
+  return ok;
+}
+
 }  // namespace platform
