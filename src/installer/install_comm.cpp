@@ -12,6 +12,8 @@ Text InstallLogPath() { return platform::ProgramDirectory() + u"\\" + kLogFileNa
 
 void WriteLogValue(const Text& key, const Text& value) {
   const Text file = InstallLogPath();
+  // A new log is made in UTF-16, so that a language or service-pack name survives any code page.
+  platform::CreateUnicodeProfile(file);
   if (!platform::WriteProfileString(file, kLogSection, key, value)) {
     throw platform::FrameworkError("Unable to write to " + platform::ToUtf8(file));
   }
@@ -45,6 +47,14 @@ void CreateShortcut(int csidl, const Text& target, const Text& name) {
   if (result == platform::ShellLinkResult::ObjectUnavailable) {
     throw platform::FrameworkError("The shell link object cannot be created");
   }
+}
+
+void DeleteShortcut(int csidl, const Text& name) {
+  const Text folder = GetSpecialFolderPath(csidl);
+  // An unresolved folder would turn the path into "\<name>.lnk", the root of the current drive.
+  if (folder.empty()) return;
+  const Text path = folder + u"\\" + name + u".lnk";
+  if (platform::FileExists(path)) platform::DeleteFile(path);
 }
 
 }  // namespace installer

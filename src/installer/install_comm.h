@@ -2,6 +2,7 @@
 // and sequences (the installer log, process start, special folders and shortcuts).
 #pragma once
 
+#include "platform/system_info.h"
 #include "platform/text.h"
 #include "platform/top_windows.h"
 
@@ -47,5 +48,7 @@ void StartProgramWithoutWait(const Text& path);
 
 // The Windows version as a short name ("7 Service Pack 1", "Windows XP Service Pack 3", ...).
 Text GetWindowsVersionName();
+// The name for one version record; empty when the record was not filled.
+Text WindowsVersionName(const platform::OsVersion& version);
 
 }  // namespace installer
