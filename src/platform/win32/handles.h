@@ -59,6 +59,9 @@ struct WindowDestroyer {
 struct GdiObjectDeleter {
   void operator()(HGDIOBJ object) const { DeleteObject(object); }
 };
+struct IconDestroyer {
+  void operator()(HICON icon) const { DestroyIcon(icon); }
+};
 struct ComReleaser {
   void operator()(IUnknown* object) const { object->Release(); }
 };
@@ -70,6 +73,9 @@ using UniquePidl = UniqueHandle<LPITEMIDLIST, PidlFreer>;
 using UniqueModule = UniqueHandle<HMODULE, ModuleFreer>;
 using UniqueWindow = UniqueHandle<HWND, WindowDestroyer>;
 using UniqueBrush = UniqueHandle<HBRUSH, GdiObjectDeleter>;
+using UniqueFont = UniqueHandle<HFONT, GdiObjectDeleter>;
+// Icons from LoadImageW without LR_SHARED; shared ones (LoadIconW) must never be destroyed.
+using UniqueIcon = UniqueHandle<HICON, IconDestroyer>;
 template <typename Interface>
 using ComPtr = UniqueHandle<Interface*, ComReleaser>;
 

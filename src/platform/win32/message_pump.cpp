@@ -21,8 +21,10 @@ void HandleMessage(const MSG& message) {
     Application::Terminate();
     return;
   }
-  TranslateMessage(&message);
-  DispatchMessageW(&message);
+  if (!HandleDialogKey(message)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
   // Also what a window procedure kept while a system modal loop (a message box) ran.
   if (deferred) std::rethrow_exception(std::exchange(deferred, nullptr));
 }

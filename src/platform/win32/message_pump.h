@@ -12,6 +12,10 @@ namespace platform::win32 {
 // DispatchMessageW has returned.
 void HandleMessage(const MSG& message);
 
+// Tab, Enter, Escape and the space bar among a form's controls, as in a dialog box
+// (IsDialogMessageW); true when the message was handled so (form_window.cpp).
+bool HandleDialogKey(const MSG& message);
+
 // Handles every message that is queued now; returns without waiting.
 void HandleQueuedMessages();
 

@@ -9,6 +9,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <commctrl.h>
 
 #undef CopyFile
 #undef CreateDirectory
