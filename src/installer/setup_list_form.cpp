@@ -83,6 +83,7 @@ TfrmSetupList::TfrmSetupList() : Form(u"frmSetupList", u"Trelvo Link For K7 Seri
   MakeButton(btnExit, u"Exit", 0);
   btnInstall.Hide();
   btnExit.onClick = [this](Control& sender) { btnExitClick(sender); };
+  onShow = [this](platform::Form& sender) { FormShow(sender); };
 
   ListBox1.SetFont(font());
   ListBox1.Hide();

@@ -30,6 +30,8 @@ echo "e2e: preparing the Wine prefix"
 wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d e2e /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v e2e /d 800x600 /f >/dev/null 2>&1
+# Wine has no Times New Roman of its own: the metric-compatible Liberation Serif stands in.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Times New Roman" /d "Liberation Serif" /f >/dev/null 2>&1
 wineserver -w
 user_dir="$(ls -d "$WINEPREFIX"/drive_c/users/*/ | grep -v /Public/ | head -n 1)"
 user_dir="${user_dir%/}"
