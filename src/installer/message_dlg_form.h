@@ -8,6 +8,8 @@ namespace installer {
 // The text the dialog shows when it opens.
 inline platform::Text MessageDlgText;
 
+// Shown modally: 1 (OK) or 2 (Cancel). It has no close box; the system's close command ends it
+// with Cancel, as closing any modal form does.
 class TfrmMessageDlg : public platform::Form {
  public:
   TfrmMessageDlg();

@@ -1,5 +1,7 @@
 #include "installer/setup_list_form.h"
 
+#include "platform/top_windows.h"
+
 namespace installer {
 
 using namespace platform;
@@ -83,6 +85,9 @@ TfrmSetupList::TfrmSetupList() : Form(u"frmSetupList", u"Trelvo Link For K7 Seri
   MakeButton(btnExit, u"Exit", 0);
   btnInstall.Hide();
   btnExit.onClick = [this](Control& sender) { btnExitClick(sender); };
+  btnInstall.onClick = [this](Control& sender) { btnInstallClick(sender); };
+  btnUninstall.onClick = [this](Control& sender) { btnInstallClick(sender); };
+  tmrAutoStart.onTimer = [this](Timer& sender) { tmrAutoStartTimer(sender); };
   onShow = [this](platform::Form& sender) { FormShow(sender); };
 
   ListBox1.SetFont(font());
@@ -90,6 +95,15 @@ TfrmSetupList::TfrmSetupList() : Form(u"frmSetupList", u"Trelvo Link For K7 Seri
 }
 
 void TfrmSetupList::btnExitClick(Control&) { Close(); }
+
+// Lets this process take the foreground from whichever thread holds it now.
+void TfrmSetupList::BringListWindowToFront() {
+  const ThreadId foreground = GetWindowThreadId(GetForegroundWindow());
+  const ThreadId mine = GetWindowThreadId(Handle());
+  AttachThreadInput(foreground, mine, true);
+  SetForegroundWindow(Handle());
+  AttachThreadInput(foreground, mine, false);
+}
 
 void ResetSetupListState() {
   NeedWindows = NeedDotNet = NeedVcRedist = UsbDriverState = NeedApp = 0;

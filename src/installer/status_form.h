@@ -5,6 +5,8 @@
 
 namespace installer {
 
+// Shown without modality, so the sequence goes on at once; closing it, by the sequence or by its
+// close box, only hides it.
 class TfrmStatus : public platform::Form {
  public:
   TfrmStatus();

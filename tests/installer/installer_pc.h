@@ -24,6 +24,26 @@ class InstallerPc : public platform::sim::SimPc {
     Program(u"D:\\Utility.exe", "title \"Trelvo Link K7 Utility\"\nhang\n");
   }
 
+  // The .NET Framework, the C++ runtime, the 64-bit driver 01.00 and the x64 application 2.1.0.5
+  // recorded as installed on the x64 PC: nothing to do for the install sequence.
+  void MakeEverythingCurrent() {
+    using platform::Hive;
+    using platform::sim::RegValue;
+    auto& registry = machine.registry;
+    registry.Create(Hive::LocalMachine, u"SOFTWARE\\WOW6432Node\\Microsoft\\NET Framework Setup\\NDP\\v4\\Client")
+        .SetValue(RegValue::Dword(u"Install", 1));
+    registry.Find(Hive::LocalMachine, u"SOFTWARE\\WOW6432Node\\Microsoft\\NET Framework Setup\\NDP\\v4\\Client")
+        ->SetValue(RegValue::String(u"Version", u"4.0.30319"));
+    registry.Create(Hive::LocalMachine, u"SOFTWARE\\WOW6432Node\\Microsoft\\VisualStudio\\10.0\\VC\\VCRedist\\x64")
+        .SetValue(RegValue::Dword(u"Installed", 1));
+    registry.Create(Hive::LocalMachine, u"SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+                                        u"{A04C8E27-D6F1-4B3A-9E85-3F72B1C0D964}")
+        .SetValue(RegValue::String(u"DisplayVersion", u"01.00"));
+    registry.Create(Hive::LocalMachine, u"SOFTWARE\\Classes\\Installer\\Assemblies\\C:|Program Files|Halvoren|"
+                                        u"Trelvo Link For K7 Series|x64|TrelvoLinkK7.exe")
+        .SetValue(RegValue::MultiString(u"TrelvoLinkK7,Version=\"2.1.0.5\",Culture=\"neutral\"", {u""}));
+  }
+
   // Runs one start of the program with `arguments` (each quoted when it holds a blank).
   // Returns the reason when the run stopped instead of ending.
   std::string Run(const std::vector<Text>& arguments) {

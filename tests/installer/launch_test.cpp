@@ -22,6 +22,18 @@ void RegisterApplication(Machine& machine) {
                           u"Trelvo Link For K7 Series|x64|TrelvoLinkK7.exe");
 }
 
+// The user's answers for the windows a start shows on a PC where everything is current: in an
+// update the list runs its sequence at once and ends with the completion message; otherwise
+// the user leaves with Exit (or Return on the licence).
+std::string AnswersFor(const std::vector<std::string>& windows, bool updating) {
+  std::string answers;
+  for (const std::string& window : windows) {
+    answers += window == "frmSetupList" && updating ? "msgbox OK\n"
+                                                     : "window " + window + " click btnExit\n";
+  }
+  return answers;
+}
+
 TEST(LaunchLogic, DecidesModeLanguageLogAndWindowFromArgumentsAndLog) {
   struct Case {
     const char* name;
@@ -64,8 +76,8 @@ TEST(LaunchLogic, DecidesModeLanguageLogAndWindowFromArgumentsAndLog) {
     InstallerPc pc;
     pc.machine.program.elevated = true;  // so that the assemblies key may be opened for writing
     if (c.log != nullptr) pc.WriteLog(c.log);
-    if (c.registered) RegisterApplication(pc.machine);
-    for (const std::string& window : c.windows) pc.Answers("window " + window + " click btnExit\n");
+    if (c.registered || Text(c.updateMode) != u"") pc.MakeEverythingCurrent();
+    pc.Answers(AnswersFor(c.windows, Text(c.updateMode) != u""));
     ASSERT_EQ(pc.Run(c.arguments), "") << pc.TraceText();
     EXPECT_EQ(Language, c.language);
     EXPECT_EQ(UpdateMode, c.updateMode);
@@ -78,7 +90,8 @@ TEST(LaunchLogic, DecidesModeLanguageLogAndWindowFromArgumentsAndLog) {
 
 TEST(LaunchLogic, AutomaticUpdateLogsLanguageThenStatusThenMakesTheUpdaterShortcut) {
   InstallerPc pc;
-  pc.Answers("window frmSetupList click btnExit\n");
+  pc.MakeEverythingCurrent();
+  pc.Answers("msgbox OK\n");
   ASSERT_EQ(pc.Run({kToken, u"English", u"AutoUpdate"}), "") << pc.TraceText();
 
   std::vector<std::string> order;
@@ -135,8 +148,9 @@ TEST(LaunchLogic, OddLogFilesGiveTheDefaults) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     InstallerPc pc;
+    pc.MakeEverythingCurrent();
     pc.WriteLog(c.content);
-    pc.Answers("window frmSetupList click btnExit\n");
+    pc.Answers(c.utilityStarted ? "" : "msgbox OK\n");
     ASSERT_EQ(pc.Run({}), "") << pc.TraceText();
     EXPECT_EQ(Language, c.language);
     EXPECT_EQ(pc.Launched("Utility.exe"), c.utilityStarted);

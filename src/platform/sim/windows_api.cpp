@@ -26,8 +26,9 @@ bool SetForegroundWindow(WindowHandle window) {
   sim::Machine& machine = CurrentMachine();
   const sim::DesktopWindow* found = machine.desktop.Find(window);
   if (found == nullptr) return false;
+  const Text title = found->title;  // the window list is reordered next
   machine.desktop.SetForeground(window);
-  machine.trace.Add("window", "foreground: \"" + ToUtf8(found->title) + "\"");
+  machine.trace.Add("window", "foreground: \"" + ToUtf8(title) + "\"");
   return true;
 }
 

@@ -1,0 +1,301 @@
+// The install and uninstall sequences of the component list window: started by the one-shot
+// timer (install) or the Uninstall button, each stage confirmed by a fresh probe.
+#include "installer/install_comm.h"
+#include "installer/message_dlg_form.h"
+#include "installer/setup_list_form.h"
+#include "installer/status_form.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "platform/shell.h"
+
+namespace installer {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kInstallTag = 1;
+constexpr std::uint32_t kPauseAfterLaunch = 2000;
+constexpr std::uint32_t kDriverPollPause = 5000;
+constexpr int kDriverPolls = 360;
+constexpr std::uint32_t kPauseAfterDriverRemoval = 10000;
+
+constexpr char16_t kDriverTitleHint[] = u"HlvUsbDv";
+constexpr char16_t kApplicationShortcut[] = u"Trelvo Link For K7 Series";
+constexpr char16_t kSettingsFile[] = u"C:\\\\Halvoren\\\\K7Series\\\\TrelvoLink\\\\qrvtl.ini";
+constexpr char16_t kMaintenance32[] =
+    u"C:\\Program Files\\InstallShield Installation Information\\"
+    u"{7D3B1F60-2A8C-4E91-B5D4-0C6E9A28F317}\\setup.exe";
+constexpr char16_t kMaintenance64[] =
+    u"C:\\Program Files (x86)\\InstallShield Installation Information\\"
+    u"{A04C8E27-D6F1-4B3A-9E85-3F72B1C0D964}\\setup.exe";
+
+bool Japanese() { return Language == u"Japanese"; }
+
+SequenceTexts InstallTexts() {
+  if (Japanese()) {
+    return {u"インストールしています。", u"キャンセルされました。", u"インストールが完了しました。",
+            u"Trelvo Link 本体をインストール中 ..."};
+  }
+  return {u"Installing Trelvo Link", u"Installation Cancelled", u"Installation was completed.",
+          u"Installing Trelvo Link ..."};
+}
+
+SequenceTexts UninstallTexts() {
+  if (Japanese()) {
+    return {u"アンインストールしています。", u"キャンセルされました。",
+            u"アンインストールが完了しました。", u"Trelvo Link 本体をアンインストール中 ..."};
+  }
+  return {u"Uninstalling Trelvo Link", u"Installation Cancelled.", u"Uninstallation was completed.",
+          u"Uninstalling Trelvo Link ..."};
+}
+
+// Vista, 7 and 8 call the Control Panel's page "Programs and Features".
+bool HasProgramsAndFeatures() {
+  return StartsWith(WinVersionName, u"Vista") || StartsWith(WinVersionName, u"7") ||
+         StartsWith(WinVersionName, u"8");
+}
+
+void SetPromptTexts() {
+  if (Japanese()) {
+    UninstallPromptText =
+        HasProgramsAndFeatures()
+            ? u"コントロールパネルのプログラムと機能で\r\n\r\n\"Trelvo Link For K7 Series\"をアンインストールしてから\r\n\r\nOKをクリックしてください\r\n\r\n"
+            : u"コントロールパネルのプログラムの追加と削除で\r\n\r\n\"Trelvo Link For K7 Series\"を削除してから\r\n\r\nOKをクリックしてください\r\n\r\n";
+    NextStepHintText = u"次にデスクトップの\"Update TLK7\"アイコンをダブルクリックしてください";
+    return;
+  }
+  UninstallPromptText =
+      HasProgramsAndFeatures()
+          ? u"Please click the OK button\r\n\r\nafter uninstalling \"Trelvo Link For K7 Series\"\r\n\r\nusing \"Programs and Features\" of the Control Panel.\r\n\r\n"
+          : u"Please click the OK button\r\n\r\nafter removing \"Trelvo Link For K7 Series\"\r\n\r\nusing \"Add or Remove Programs\" of the Control Panel.\r\n\r\n";
+  NextStepHintText = u"Next, please double-click the \"Update TLK7\" icon of a desktop.";
+}
+
+bool IsWindowsXp() { return WinVersionName.substr(0, 10) == u"Windows XP"; }
+
+Text ArchitectureFolder(int os64bitFlag) { return os64bitFlag == 0 ? u"x86" : u"x64"; }
+
+Text DriverSetup(bool is64) {
+  return ProgramDirectory() + (is64 ? u"\\x64\\usb" + UsbDriverVersion64 : u"\\x86\\usb" + UsbDriverVersion32) +
+         u"\\setup.exe";
+}
+
+// Deletes "<special folder>\Trelvo Link For K7 Series.lnk" when it is there; failures are ignored.
+void DeleteStartupShortcut(TfrmSetupList& list, int csidl) {
+  const Text path = list.GetSpecialFolder(csidl) + u"\\" + kApplicationShortcut + u".lnk";
+  if (FileExists(path)) DeleteFile(path);
+}
+
+void ShowHeadline(TfrmSetupList& list, const Text& headline) {
+  list.pnlMessage.SetCaption(headline);
+  list.pnlMessage.Show();
+  list.pnlMessage.Repaint();
+}
+
+void ShowProgress(const Text& progress) {
+  frmStatus->lblStatus.SetCaption(progress);
+  frmStatus->Show();
+}
+
+}  // namespace
+
+void TfrmSetupList::tmrAutoStartTimer(Timer&) {
+  tmrAutoStart.SetEnabled(false);
+  Hide();
+  btnInstallClick(btnInstall);
+  Close();
+}
+
+void TfrmSetupList::btnInstallClick(Control& sender) {
+  SetEnabled(false);
+  SetScreenCursor(Cursor::Hourglass);
+  SetPromptTexts();
+  if (sender.tag() == kInstallTag) {
+    InstallSequence();
+  } else {
+    UninstallSequence();
+  }
+  SetScreenCursor(Cursor::Default);
+}
+
+void TfrmSetupList::CancelProc(const Text& pMessage) {
+  frmStatus->Close();
+  BringListWindowToFront();
+  SetScreenCursor(Cursor::Default);
+  SetEnabled(true);
+  MessageBox(Handle(), pMessage, Application::Title(), kMbOk | kMbIconInformation);
+  pnlMessage.SetCaption(u"");
+  pnlMessage.Hide();
+  Close();
+}
+
+void TfrmSetupList::InstallSequence() {
+  const SequenceTexts texts = InstallTexts();
+  ShowHeadline(*this, texts.headline);
+  if (UpdateMode.empty() && !InstallPrerequisites(texts)) return;
+  if (NeedApp != 0 && !InstallApplication(texts)) return;
+  Complete(texts);
+}
+
+bool TfrmSetupList::InstallPrerequisites(const SequenceTexts& texts) {
+  const Text programDirectory = ProgramDirectory();
+  if (NeedDotNet != 0) {
+    const Text installer = StartsWith(WinVersionName, u"8") ? u"\\DotNetFx\\dotnetfx45_full_x86_x64.exe"
+                                                            : u"\\DotNetFx\\dotNetFx40_Client_x86_x64.exe";
+    ShellRunWait(programDirectory + installer, u"", false, u"Microsoft .NET Framework 4 Client Profile");
+    platform::Sleep(kPauseAfterLaunch);
+    if (GetDotNetSP1().empty()) return Fail(texts, u"1");
+  }
+  if (!CheckVcRedist()) {
+    const Text installer = OS64bitFlag == 0 ? u"\\vcredist\\vcredist_x86.exe" : u"\\vcredist\\vcredist_x64.exe";
+    ShellRunWait(programDirectory + installer, u"", false, u"Microsoft Visual C++ 2010");
+    platform::Sleep(kPauseAfterLaunch);
+    if (!CheckVcRedist()) return Fail(texts, u"2");
+  }
+  if (UsbDriverState == 2 && !RemoveOldDriver(texts)) return false;
+  if (UsbDriverState != 0) return InstallDriver(texts);
+  return true;
+}
+
+bool TfrmSetupList::RemoveOldDriver(const SequenceTexts& texts) {
+  const Text setup = DriverSetup(UsbDriverIs64 != 0);
+  const Text installed = USBDrvVersion();
+  if ((UsbDriverIs64 == 0 && installed < u"0500") || (UsbDriverIs64 == 1 && installed < u"0100")) {
+    // An old release is replaced by running the new package over it.
+    ShellRunWait(setup, u"/clone_wait", false, kDriverTitleHint);
+  } else {
+    // A newer release has its own maintenance program, which finishes after it has ended.
+    ShellRunWait(UsbDriverIs64 == 0 ? kMaintenance32 : kMaintenance64,
+                 u"-runfromtemp -l0x0409  -removeonly", false, kDriverTitleHint);
+    for (int polls = kDriverPolls; !USBDrvVersion().empty() && polls > 0; --polls) {
+      platform::Sleep(kDriverPollPause);
+    }
+    platform::Sleep(kPauseAfterDriverRemoval);
+  }
+  platform::Sleep(kPauseAfterLaunch);
+  if (USBDrvVersion() != u"0300") USBDrv0300();
+  if (!USBDrvVersion().empty()) return Fail(texts, u"4");
+  return true;
+}
+
+bool TfrmSetupList::InstallDriver(const SequenceTexts& texts) {
+  ShellRunWait(DriverSetup(OS64bitFlag != 0), u"/clone_wait", false, kDriverTitleHint);
+  platform::Sleep(kPauseAfterLaunch);
+  const Text installed = USBDrvVersion();
+  if ((OS64bitFlag == 0 && installed != UsbDriverVersion32) ||
+      (OS64bitFlag == 1 && installed != UsbDriverVersion64)) {
+    return Fail(texts, u"5");
+  }
+  return true;
+}
+
+bool TfrmSetupList::InstallApplication(const SequenceTexts& texts) {
+  const Text oldVersion = InstalledAppVersion;
+  ShowProgress(texts.progress);
+  Text marker;
+  if (!UninstallQrvTrelvoLink(false, marker)) {
+    DeleteShortcut(kCsidlDesktop, u"Update TLK7");
+    return false;
+  }
+  DeleteStartupShortcut(*this, kCsidlStartup);
+  DeleteStartupShortcut(*this, kCsidlCommonStartup);
+  if (UpdateMode.empty()) return InstallApplicationPackage(texts);
+  WriteInstallLog(u"", u"UE", oldVersion + u"-" + marker, u"");
+  InstallUpdatePackage(oldVersion, marker);
+  return false;  // the update cycle ends without the completion message
+}
+
+bool TfrmSetupList::InstallApplicationPackage(const SequenceTexts& texts) {
+  const Text package = ProgramDirectory() + u"\\" + ArchitectureFolder(OS64bitFlag) + u"\\dc" +
+                       PackageVerDir + u"\\TrelvoLinkK7Installer.msi";
+  ShellRunWait(u"msiexec.exe", u"/i \"" + package + u"\" /q ALLUSERS=1 DISABLEADVTSHORTCUTS=1",
+               !IsWindowsXp(), u"");
+  platform::Sleep(kPauseAfterLaunch);
+  // Only an application that is found afterwards can count as installed.
+  const bool found = QrvTlCheck();
+  if (!found || (OS64bitFlag == InstalledAppIs64 && InstalledAppVersion != PackageVersion)) {
+    return Fail(texts, u"(6) " + InstalledAppVersion + u"," + PackageVersion);
+  }
+  WriteStartupCheck();
+  frmStatus->Close();
+  return true;
+}
+
+void TfrmSetupList::WriteStartupCheck() {
+  // The application's own installation may not have made the settings folder yet.
+  const Text folder = u"C:\\Halvoren\\K7Series\\TrelvoLink";
+  if (!DirectoryExists(folder)) ForceDirectories(folder);
+  if (!WriteProfileString(kSettingsFile, u"qrvtl", u"StartupCheck", u"True")) {
+    const Text file = folder + u"\\qrvtl.ini";
+    const Text message = Japanese() ? u"設定ファイルに書き込めませんでした: " + file
+                                    : u"The settings file could not be written: " + file;
+    MessageBox(0, message, Application::Title(), kMbOk | kMbIconError | kMbTopmost);
+  }
+}
+
+void TfrmSetupList::InstallUpdatePackage(const Text& oldVersion, const Text& marker) {
+  WriteInstallLog(u"", u"IS", u"", u"");
+  RunProgram(u"msiexec.exe /i \"" + ProgramDirectory() +
+                 u"\\TrelvoLinkK7Installer.msi\" /q ALLUSERS=1 DISABLEADVTSHORTCUTS=1",
+             true);
+  platform::Sleep(kPauseAfterLaunch);
+  const Text folder = Text(kProgramFolder) + u"\\" + ArchitectureFolder(OS64bitFlag);
+  if (FileExists(folder + u"\\PortRelay.dll") && FileExists(folder + u"\\TrelvoLinkK7.exe")) {
+    WriteInstallLog(u"", u"IE", oldVersion + u"(" + marker + u")-" + InstalledAppVersion, u"");
+    StartProgramWithoutWait(folder + u"\\TrelvoLinkK7.exe");
+    DeleteShortcut(kCsidlDesktop, u"Update QRVTL");
+    return;
+  }
+  DeleteShortcut(kCsidlDesktop, kApplicationShortcut);
+  DeleteShortcut(kCsidlCommonPrograms, kApplicationShortcut);
+  DeleteShortcut(kCsidlCommonStartup, kApplicationShortcut);
+  MessageDlgText = UninstallPromptText + NextStepHintText;
+  if (frmMessageDlg->ShowModal() == kModalResultCancel) {
+    DeleteShortcut(kCsidlDesktop, u"Update TLK7");  // the update cycle is abandoned
+  }
+}
+
+void TfrmSetupList::Complete(const SequenceTexts& texts) {
+  MessageBox(0, texts.completion, Application::Title(), kMbTopmost);
+  pnlMessage.Hide();
+  SetEnabled(true);
+  SetScreenCursor(Cursor::Default);
+  Close();
+}
+
+bool TfrmSetupList::Fail(const SequenceTexts& texts, const Text& code) {
+  CancelProc(texts.cancelled + code);
+  return false;
+}
+
+void TfrmSetupList::UninstallSequence() {
+  SetWindowState(WindowState::Minimized);
+  Hide();
+  const SequenceTexts texts = UninstallTexts();
+  ShowHeadline(*this, texts.headline);
+  if (UsbDriverState != 1) {
+    ShellRunWait(DriverSetup(UsbDriverIs64 != 0), u"/clone_wait", false, kDriverTitleHint);
+    platform::Sleep(kPauseAfterLaunch);
+    if (!USBDrvVersion().empty()) {
+      Fail(texts, u"8");
+      Close();
+      return;
+    }
+  }
+  ShowProgress(texts.progress);
+  Text marker;
+  if (!UninstallQrvTrelvoLink(true, marker)) {
+    frmStatus->Close();
+    SetScreenCursor(Cursor::Default);
+    Close();
+    return;
+  }
+  DeleteStartupShortcut(*this, kCsidlStartup);
+  frmStatus->Close();
+  Complete(texts);
+}
+
+}  // namespace installer

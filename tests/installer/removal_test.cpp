@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include "installer/install_comm.h"
+#include "installer/message_dlg_form.h"
+#include "installer/setup_list_form.h"
+#include "installer/status_form.h"
+#include "installer_pc.h"
+#include "platform/process.h"
+#include "platform/sim/registry_store.h"
+
+namespace installer {
+namespace {
+
+using platform::sim::MachineDescription;
+
+const Text kFolder = kProgramFolder;
+const Text kExe64 = kFolder + u"\\x64\\TrelvoLinkK7.exe";
+const Text kUserFile = kFolder + u"\\settings.ini";
+const Text kEarlierExe = u"C:\\Program Files\\Halvoren\\QRV Trelvo Link\\QRVTrelvoLink.exe";
+const Text kSavedEarlierExe = u"C:\\Halvoren\\QRV Trelvo Link\\InstallNew\\QRVTrelvoLink.exe";
+const Text kPrompt =
+    u"Please click the OK button\r\n\r\nafter uninstalling \"Trelvo Link For K7 Series\"\r\n\r\n"
+    u"using \"Programs and Features\" of the Control Panel.\r\n\r\n";
+const char16_t kHandRemoved[] = u"?\?/?\?";  // "??/??" without forming a trigraph
+const std::string kOk = "window frmMessageDlg click btnOK\n";
+const std::string kCancel = "window frmMessageDlg click btnCancel\n";
+const std::string kClose = "window frmMessageDlg close\n";
+const std::string kRemoveByHand =
+    "window frmMessageDlg click btnOK after \"msiexec.exe /x {5B8E2D94-71A3-4C0F-8D26-E49F03A7B152} /q\"\n";
+
+std::string Package(bool x64) {
+  const std::string folder = x64 ? "[ProgramFiles64Folder]Halvoren\\Trelvo Link For K7 Series\\x64\\"
+                                 : "[ProgramFilesFolder]Halvoren\\Trelvo Link For K7 Series\\x86\\";
+  return "qrvsim msi\n"
+         "product-code {5B8E2D94-71A3-4C0F-8D26-E49F03A7B152}\n"
+         "name \"Trelvo Link For K7 Series\"\n"
+         "version 2.1.0.5\n"
+         "platform " + std::string(x64 ? "x64" : "x86") + "\n"
+         "duration 40s\n"
+         "file \"" + folder + "TrelvoLinkK7.exe\" source TrelvoLinkK7.exe\n"
+         "file \"" + folder + "PortRelay.dll\" text \"PortRelay 2.1.0.5\"\n"
+         "assembly \"" + folder + "TrelvoLinkK7.exe\" TrelvoLinkK7\n";
+}
+
+// A PC with the component list and the message dialog in place, as the removal finds them when
+// a sequence calls it; the earlier application and its saved copy are there for the restore.
+class RemovalPc : public InstallerPc {
+ public:
+  explicit RemovalPc(MachineDescription description = platform::sim::Windows7x64())
+      : InstallerPc(std::move(description)) {
+    Language.clear();
+    UpdateMode.clear();
+    LastStatus.clear();
+    MessageDlgText.clear();
+    ResetSetupListState();
+    frmSetupList = &list;
+    frmMessageDlg = &dialog;
+    list.OS64bitFlag = machine.description.is64Bit() ? 1 : 0;
+    WinVersionName = machine.description.is64Bit() ? u"7 Service Pack 1" : u"Windows XP Service Pack 3";
+    UninstallPromptText = kPrompt;
+    File(kUserFile, "Language=English");
+    File(kEarlierExe, "half-removed");
+    File(kSavedEarlierExe, "earlier build");
+  }
+  ~RemovalPc() {
+    frmSetupList = nullptr;
+    frmMessageDlg = nullptr;
+  }
+
+  void File(const Text& path, const std::string& content) {
+    machine.files.ForceDirectories(platform::sim::ParentPath(path));
+    ASSERT_EQ(machine.files.WriteFile(path, content), platform::kSuccess);
+  }
+
+  // Installs the package per machine as Windows Installer does, and detects it.
+  void InstallApplication() {
+    const bool x64 = machine.description.is64Bit();
+    File(u"D:\\pkg\\TrelvoLinkK7Installer.msi", Package(x64));
+    Program(u"D:\\pkg\\TrelvoLinkK7.exe", "title \"Trelvo Link For K7 Series 2.1\"\nhang\n");
+    const bool uac = machine.description.uac;
+    if (uac) Answers("consent allow\n");
+    const platform::LaunchResult launched =
+        platform::ShellExecute(0, uac ? u"runas" : u"", u"msiexec.exe",
+                               u"/i \"D:\\pkg\\TrelvoLinkK7Installer.msi\" /q ALLUSERS=1");
+    platform::WaitForProcessKeepingMessages(launched.process);
+    list.QrvTlCheck();
+    ASSERT_EQ(InstalledAppVersion, u"2.1.0.5") << TraceText();
+  }
+
+  int Prompts() const {
+    int shown = 0;
+    for (const std::string& text : machine.trace.Texts("window")) {
+      if (text.rfind("shown modal", 0) == 0 && text.find("(frmMessageDlg)") != std::string::npos) ++shown;
+    }
+    return shown;
+  }
+
+  // The simulator's trace may name another window than the one brought forward, so only the
+  // number of times is checked.
+  int BroughtForward() const {
+    int times = 0;
+    for (const std::string& text : machine.trace.Texts("window")) {
+      if (text.rfind("foreground: ", 0) == 0) ++times;
+    }
+    return times;
+  }
+
+  TfrmSetupList list;
+  TfrmMessageDlg dialog;
+};
+
+enum class Before { Nothing, Installed, InstalledXp, CachedPackageMissing };
+
+TEST(UninstallQrvTrelvoLink, TakesThePathThatDetectionAndTheUserAllow) {
+  struct Case {
+    const char* name;
+    Before before;
+    int needApp;
+    bool pUninstall;
+    const char16_t* updateMode;
+    const char16_t* lastStatus;
+    std::string answers;
+    bool result;
+    const char16_t* status;     // pStatus on return
+    const char16_t* trail;      // log key Uninstall; "<none>" when not written
+    const char16_t* logStatus;  // log key Status
+    int prompts;
+    bool folderDeleted;
+    bool restored;  // the earlier executable copied back
+  };
+  const Case cases[] = {
+      {"silent removal in an automatic update", Before::Installed, 2, false, u"AutoUpdate", u"",
+       "consent allow\n", true, u"", u"00-01-02-05-08-09", u"US", 0, true, false},
+      {"silent removal on XP, asked for no elevation", Before::InstalledXp, 0, true, u"", u"", "",
+       true, u"", u"<none>", u"<none>", 0, true, false},
+      {"silent removal declined, then removed by hand", Before::Installed, 2, false, u"AutoUpdate",
+       u"", "consent deny\n" + kRemoveByHand, true, kHandRemoved, u"00-01-02-05-06-25-08-09", u"US", 1,
+       true, false},
+      {"OK without removing asks again", Before::Installed, 0, true, u"", u"",
+       "consent deny\n" + kOk + kRemoveByHand, true, kHandRemoved, u"<none>", u"<none>", 2, true, false},
+      {"first prompt cancelled in the update cycle", Before::Installed, 2, false, u"AutoUpdate", u"",
+       "consent deny\n" + kCancel, false, u"", u"<none>", u"US", 1, false, true},
+      {"first prompt closed in a resumed update", Before::Installed, 2, false, u"Reupdate", u"US",
+       "consent deny\n" + kClose, false, u"", u"<none>", u"US", 1, false, true},
+      {"cached package missing, prompt closed outside the update cycle",
+       Before::CachedPackageMissing, 0, true, u"", u"", "consent allow\n" + kClose, false, u"",
+       u"<none>", u"<none>", 1, false, false},
+      {"nothing detected, first installation", Before::Nothing, 1, false, u"", u"", "", true, u"",
+       u"<none>", u"<none>", 0, true, false},
+      {"nothing detected, uninstall", Before::Nothing, 0, true, u"", u"", kOk, true, u"", u"<none>",
+       u"<none>", 1, true, false},
+      {"nothing detected, uninstall cancelled", Before::Nothing, 0, true, u"", u"", kCancel, false,
+       u"", u"<none>", u"<none>", 1, false, false},
+      {"nothing detected, automatic update", Before::Nothing, 1, false, u"AutoUpdate", u"", kOk, true,
+       u"", u"00-01-05-06-07-08-09", u"US", 1, true, false},
+      {"nothing detected, resumed after S", Before::Nothing, 1, false, u"Reupdate", u"S", kOk, true,
+       u"", u"00-01-05-06-07-08-09", u"US", 1, true, false},
+      {"nothing detected, resumed after US, cancelled", Before::Nothing, 1, false, u"Reupdate", u"US",
+       kCancel, false, u"", u"<none>", u"US", 1, false, true},
+      {"nothing detected, resumed after UE", Before::Nothing, 1, false, u"Reupdate", u"UE", "", true,
+       u"", u"00-01-05-06-07-08-09", u"US", 0, true, false},
+      {"nothing detected, resumed after IS", Before::Nothing, 1, false, u"Reupdate", u"IS", "", true,
+       u"", u"00-01-05-06-07-08-09", u"US", 0, true, false},
+      {"current application, no removal asked", Before::Installed, 0, false, u"AutoUpdate", u"", "",
+       true, u"", u"00-09", u"<none>", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemovalPc pc(c.before == Before::InstalledXp ? platform::sim::WindowsXp32()
+                                               : platform::sim::Windows7x64());
+    if (c.before != Before::Nothing) pc.InstallApplication();
+    if (c.before == Before::CachedPackageMissing) {
+      pc.machine.files.DeleteFile(u"C:\\Windows\\Installer\\{5B8E2D94-71A3-4C0F-8D26-E49F03A7B152}.msi");
+    }
+    pc.machine.trace.Clear();
+    pc.Answers(c.answers);
+    NeedApp = c.needApp;
+    UpdateMode = c.updateMode;
+    LastStatus = c.lastStatus;
+
+    Text status = u"stale";
+    EXPECT_EQ(pc.list.UninstallQrvTrelvoLink(c.pUninstall, status), c.result) << pc.TraceText();
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(pc.Log(u"Uninstall"), c.trail);
+    EXPECT_EQ(pc.Log(u"Status"), c.logStatus);
+    EXPECT_EQ(pc.Log(u"WinVersion"), Text(c.logStatus) == u"US" ? WinVersionName : u"<none>");
+    EXPECT_EQ(pc.Prompts(), c.prompts);
+    EXPECT_EQ(pc.BroughtForward(), c.prompts);
+    if (c.prompts > 0) {
+      EXPECT_EQ(MessageDlgText, kPrompt);
+      EXPECT_TRUE(pc.Traced("window", "Please click the OK button"));
+    }
+    EXPECT_EQ(pc.machine.files.DirectoryExists(kFolder), !c.folderDeleted) << pc.TraceText();
+    EXPECT_EQ(pc.machine.files.ReadFile(kEarlierExe), c.restored ? "earlier build" : "half-removed");
+    EXPECT_TRUE(pc.machine.files.FileExists(kSavedEarlierExe));
+    // The silent removal goes through the shell, elevated except on XP.
+    const bool silent = c.before != Before::Nothing && (c.needApp != 0 || c.pUninstall);
+    EXPECT_EQ(pc.Traced("launch", "(shell"), silent);
+    EXPECT_EQ(pc.Traced("launch", "verb runas"), silent && c.before != Before::InstalledXp);
+    EXPECT_EQ(pc.machine.user.remaining(), 0u);
+  }
+}
+
+// The update-cycle prompt asks detection whether anything is registered, not for a version.
+TEST(UninstallQrvTrelvoLink, AskingAboutAnUnseenInstallationEndsOnlyWhenNothingIsRegistered) {
+  RemovalPc pc;
+  const Text key = u"SOFTWARE\\Classes\\Installer\\Assemblies\\C:|Program Files|Halvoren|"
+                   u"Trelvo Link For K7 Series|x64|TrelvoLinkK7.exe";
+  pc.machine.registry.Create(platform::Hive::LocalMachine, key)
+      .SetValue(platform::sim::RegValue::MultiString(u"TrelvoLinkK7,Culture=\"neutral\"", {u"x"}));
+  pc.machine.registry.Create(platform::Hive::CurrentUser, u"Software\\Microsoft\\Installer\\Assemblies");
+  pc.list.QrvTlCheck();
+  ASSERT_EQ(InstalledAppVersion, u"");
+  pc.Program(u"C:\\Tools\\remove.exe", "reg-delete \"HKLM\\" + platform::ToUtf8(key) + "\"\n");
+  pc.Answers(kOk + "window frmMessageDlg click btnOK after \"C:\\Tools\\remove.exe\"\n");
+  UpdateMode = u"AutoUpdate";
+  NeedApp = 1;
+
+  Text status;
+  EXPECT_TRUE(pc.list.UninstallQrvTrelvoLink(false, status)) << pc.TraceText();
+  EXPECT_EQ(pc.Prompts(), 2);
+  EXPECT_EQ(status, u"");
+  EXPECT_EQ(pc.Log(u"Uninstall"), u"00-01-05-06-07-08-09");
+}
+
+TEST(UninstallQrvTrelvoLink, ARunningApplicationAndReadOnlyFilesDoNotStopTheRemoval) {
+  RemovalPc pc;
+  pc.InstallApplication();
+  ASSERT_TRUE(platform::CreateProcess(u"\"" + kExe64 + u"\"").ok);
+  pc.File(kFolder + u"\\Docs\\readme.txt", "read me");
+  pc.machine.files.SetReadOnly(kFolder + u"\\Docs\\readme.txt", true);
+  pc.File(u"C:\\Program Files\\Halvoren\\Other\\keep.txt", "keep");
+  pc.Answers("consent allow\n");
+  UpdateMode = u"AutoUpdate";
+  NeedApp = 2;
+
+  Text status;
+  EXPECT_TRUE(pc.list.UninstallQrvTrelvoLink(false, status)) << pc.TraceText();
+  EXPECT_EQ(pc.Log(u"Uninstall"), u"00-01-02-05-08-09");
+  // Only the file in use stays; nothing beside the program folder is touched.
+  EXPECT_EQ(pc.machine.files.ListFiles(kFolder), std::vector<Text>{kExe64});
+  EXPECT_EQ(pc.machine.files.ReadFile(u"C:\\Program Files\\Halvoren\\Other\\keep.txt"), "keep");
+  EXPECT_EQ(pc.machine.files.ReadFile(kEarlierExe), "half-removed");
+}
+
+TEST(DeleteFolderTree, DeletesOnlyAnExistingFolderWithAnyTrailingBackslash) {
+  struct Case {
+    const char* name;
+    Text path;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"with a trailing backslash", kFolder + u"\\", true},
+      {"without", kFolder, true},
+      {"other letter case", u"c:\\program files\\halvoren\\TRELVO LINK FOR K7 SERIES\\", true},
+      {"a file", kFolder + u"\\settings.ini", false},
+      {"a file with a trailing backslash", kFolder + u"\\settings.ini\\", false},
+      {"a missing folder", u"C:\\Program Files\\Halvoren\\Missing\\", false},
+      {"an empty path", u"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemovalPc pc;
+    pc.File(kFolder + u"\\x86\\PortRelay.dll", "dll");
+    pc.File(kFolder + u"\\Docs\\readme.txt", "read me");
+    pc.machine.files.SetReadOnly(kFolder + u"\\Docs\\readme.txt", true);
+    pc.Program(kFolder + u"\\x86\\TrelvoLinkK7.exe", "title \"Trelvo Link\"\nhang\n");
+    pc.File(u"C:\\Program Files\\Halvoren\\Trelvo Link For K7 Series Tools\\keep.txt", "keep");
+    ASSERT_TRUE(platform::CreateProcess(u"\"" + kFolder + u"\\x86\\TrelvoLinkK7.exe\"").ok);
+    const std::size_t before = pc.machine.files.ListFiles(u"C:\\").size();
+
+    DeleteFolderTree(c.path);
+    const std::vector<Text> left = pc.machine.files.ListFiles(kFolder);
+    if (c.deleted) {
+      // The running program's file stays with the folders that hold it; the rest goes for good.
+      EXPECT_EQ(left, std::vector<Text>{kFolder + u"\\x86\\TrelvoLinkK7.exe"}) << pc.TraceText();
+      EXPECT_FALSE(pc.machine.files.DirectoryExists(kFolder + u"\\Docs"));
+    } else {
+      EXPECT_EQ(left.size(), 4u);
+      EXPECT_EQ(pc.machine.files.ListFiles(u"C:\\").size(), before);
+      EXPECT_TRUE(pc.machine.trace.Texts("file").empty()) << pc.TraceText();
+    }
+    EXPECT_TRUE(pc.machine.files.FileExists(
+        u"C:\\Program Files\\Halvoren\\Trelvo Link For K7 Series Tools\\keep.txt"));
+    EXPECT_TRUE(pc.machine.files.FileExists(kEarlierExe));
+  }
+}
+
+TEST(DeleteShortcut, DeletesOnlyTheLinkFileOfThatName) {
+  RemovalPc pc;
+  const Text desktop = u"C:\\Users\\User\\Desktop\\";
+  for (const char16_t* name : {u"Update TLK7.lnk", u"Update TLK7.url", u"Update TLK7",
+                               u"Update TLK7 (2).lnk"}) {
+    pc.File(desktop + name, "x");
+  }
+  DeleteShortcut(platform::kCsidlDesktop, u"Update TLK7");
+  DeleteShortcut(platform::kCsidlDesktop, u"Update QRVTL");  // not there: nothing happens
+  EXPECT_EQ(pc.machine.files.ListFiles(desktop),
+            (std::vector<Text>{desktop + u"Update TLK7", desktop + u"Update TLK7 (2).lnk",
+                               desktop + u"Update TLK7.url"}));
+}
+
+TEST(DeleteShortcut, AFolderTheShellCannotResolveTouchesNothing) {
+  RemovalPc pc;
+  pc.machine.files.DeleteTree(u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Startup");
+  pc.File(u"C:\\Trelvo Link For K7 Series.lnk", "x");
+  pc.File(u"D:\\Trelvo Link For K7 Series.lnk", "x");
+
+  EXPECT_EQ(pc.list.GetSpecialFolder(platform::kCsidlCommonStartup), u"");
+  DeleteShortcut(platform::kCsidlCommonStartup, u"Trelvo Link For K7 Series");
+  EXPECT_TRUE(pc.machine.files.FileExists(u"C:\\Trelvo Link For K7 Series.lnk"));
+  EXPECT_TRUE(pc.machine.files.FileExists(u"D:\\Trelvo Link For K7 Series.lnk"));
+  EXPECT_EQ(pc.list.GetSpecialFolder(platform::kCsidlStartup),
+            u"C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup");
+}
+
+TEST(MessageDialog, ShowsTheCurrentTextAndEndsWithOkOrCancel) {
+  RemovalPc pc;
+  pc.Answers(kOk + kCancel + kClose);
+  EXPECT_EQ(pc.dialog.ShowModal(), platform::kModalResultOk);
+  EXPECT_EQ(pc.dialog.lblMessage.caption(), u"");  // an empty text, never the design's "Message"
+  MessageDlgText = u"one\r\n\r\ntwo";
+  EXPECT_EQ(pc.dialog.ShowModal(), platform::kModalResultCancel);
+  EXPECT_EQ(pc.dialog.lblMessage.caption(), u"one\r\n\r\ntwo");
+  EXPECT_EQ(pc.dialog.ShowModal(), platform::kModalResultCancel);  // the system's close command
+  EXPECT_FALSE(pc.dialog.visible());
+}
+
+TEST(StatusWindow, ShowsWithoutModalityAndClosingOnlyHides) {
+  RemovalPc pc;
+  TfrmStatus status;
+  status.lblStatus.SetCaption(u"Installing Trelvo Link ...");
+  status.Show();  // returns at once; no answer is needed
+  EXPECT_TRUE(pc.Traced("window", "shown \"Installer.exe\" (frmStatus) 419x72, on top"));
+  status.Close();
+  status.Close();
+  EXPECT_FALSE(status.visible());
+  EXPECT_EQ(status.lblStatus.caption(), u"Installing Trelvo Link ...");
+}
+
+}  // namespace
+}  // namespace installer
