@@ -41,50 +41,9 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
-// template.txt lines: "medium LETTER NAME [FOLDER]" copies pcs/media/NAME onto that drive, or
-// into FOLDER ("C:\Halvoren\QRV Trelvo Link\InstallNew") of it.
-bool CopyMedia(const fs::path& templateFolder, const fs::path& pcFolder, std::string* error) {
-  std::ifstream in(templateFolder / "template.txt");
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    std::vector<Text> words;
-    std::string what;
-    if (!SplitWords(FromUtf8(line), &words, &what)) {
-      *error = (templateFolder / "template.txt").string() + ":" + std::to_string(number) + ": " + what;
-      return false;
-    }
-    if (words.empty()) continue;
-    if ((words.size() != 3 && words.size() != 4) || words[0] != u"medium" || words[1].size() != 1) {
-      *error = (templateFolder / "template.txt").string() + ":" + std::to_string(number) +
-               ": expected: medium LETTER NAME [FOLDER]";
-      return false;
-    }
-    const fs::path medium = TemplatesRoot() / "media" / ToUtf8(words[2]);
-    if (!fs::is_directory(medium)) {
-      *error = medium.string() + ": no such medium";
-      return false;
-    }
-    fs::path target = pcFolder / ToUtf8(words[1]);
-    if (words.size() == 4) {
-      const auto split = SplitWindowsPath(words[3]);
-      if (!split) {
-        *error = (templateFolder / "template.txt").string() + ":" + std::to_string(number) +
-                 ": FOLDER must be a full Windows path";
-        return false;
-      }
-      for (const Text& part : split->parts) target /= ToUtf8(part);
-    }
-    fs::create_directories(target);
-    fs::copy(medium, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
-  return true;
-}
-
 int New(const std::vector<std::string>& args) {
   if (args.empty()) return Fail(std::string("missing PCDIR\n") + kUsage, kExitUsage);
-  const fs::path pcFolder = args[0];
+  const std::string pcFolder = args[0];
   std::string templateName = kDefaultTemplate;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--from" && i + 1 < args.size()) {
@@ -93,48 +52,13 @@ int New(const std::vector<std::string>& args) {
       return Fail("unexpected '" + args[i] + "'\n" + kUsage, kExitUsage);
     }
   }
-  const fs::path templateFolder = TemplatesRoot() / templateName;
-  if (!fs::is_regular_file(templateFolder / "machine.txt")) {
-    return Fail("no template '" + templateName + "' (see: qrvsim templates)", kExitUsage);
-  }
-  if (fs::exists(pcFolder) && !fs::is_empty(pcFolder)) {
-    return Fail(pcFolder.string() + ": already exists and is not empty", kExitUsage);
-  }
   std::string error;
-  fs::create_directories(pcFolder);
-  for (const auto& entry : fs::directory_iterator(templateFolder)) {
-    if (entry.path().filename() == "template.txt") continue;
-    fs::copy(entry.path(), pcFolder / entry.path().filename(), fs::copy_options::recursive);
-  }
-  if (!CopyMedia(templateFolder, pcFolder, &error)) {
-    fs::remove_all(pcFolder);
+  Text name;
+  if (!CreatePcFromTemplate(TemplatesRoot().string(), templateName, pcFolder, &name, &error)) {
     return Fail(error, kExitUsage);
   }
-  // Every declared drive gets its folder, then the fresh Windows's own folders and files.
-  Machine machine;
-  PcFolderInfo info;
-  {
-    std::ifstream in(pcFolder / "machine.txt");
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Millis clock = 0;
-    std::vector<std::pair<char16_t, bool>> drives;
-    if (!ParseMachineFile(content, (pcFolder / "machine.txt").string(), &machine.description, &info,
-                          &clock, &drives, &error)) {
-      fs::remove_all(pcFolder);
-      return Fail(error, kExitUsage);
-    }
-    for (const auto& [letter, readOnly] : drives) {
-      fs::create_directories(pcFolder / std::string(1, static_cast<char>(letter)));
-    }
-  }
-  if (!LoadPcFolder(pcFolder.string(), machine, &info, &error)) {
-    fs::remove_all(pcFolder);
-    return Fail(error, kExitUsage);
-  }
-  CreateStandardFolders(machine);
-  if (!SavePcFolder(pcFolder.string(), machine, info, &error)) return Fail(error, kExitUsage);
-  std::cout << "qrvsim: created " << pcFolder.string() << " from " << templateName << " ("
-            << ToUtf8(machine.description.name) << ")\n";
+  std::cout << "qrvsim: created " << pcFolder << " from " << templateName << " (" << ToUtf8(name)
+            << ")\n";
   return kExitOk;
 }
 

@@ -240,6 +240,97 @@ bool SavePcFolder(const std::string& folder, const Machine& machine, const PcFol
   return true;
 }
 
+namespace {
+
+// template.txt lines: "medium LETTER NAME [FOLDER]" copies pcs/media/NAME onto that drive, or
+// into FOLDER ("C:\Halvoren\QRV Trelvo Link\InstallNew") of it.
+bool CopyMedia(const std::string& templatesRoot, const fs::path& templateFolder, const fs::path& pcFolder,
+               std::string* error) {
+  std::ifstream in(templateFolder / "template.txt");
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    std::vector<Text> words;
+    std::string what;
+    if (!SplitWords(FromUtf8(line), &words, &what)) {
+      *error = (templateFolder / "template.txt").string() + ":" + std::to_string(number) + ": " + what;
+      return false;
+    }
+    if (words.empty()) continue;
+    if ((words.size() != 3 && words.size() != 4) || words[0] != u"medium" || words[1].size() != 1) {
+      *error = (templateFolder / "template.txt").string() + ":" + std::to_string(number) +
+               ": expected: medium LETTER NAME [FOLDER]";
+      return false;
+    }
+    const fs::path medium = fs::path(templatesRoot) / "media" / ToUtf8(words[2]);
+    if (!fs::is_directory(medium)) {
+      *error = medium.string() + ": no such medium";
+      return false;
+    }
+    fs::path target = pcFolder / ToUtf8(words[1]);
+    if (words.size() == 4) {
+      const auto split = SplitWindowsPath(words[3]);
+      if (!split) {
+        *error = (templateFolder / "template.txt").string() + ":" + std::to_string(number) +
+                 ": FOLDER must be a full Windows path";
+        return false;
+      }
+      for (const Text& part : split->parts) target /= ToUtf8(part);
+    }
+    fs::create_directories(target);
+    fs::copy(medium, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CreatePcFromTemplate(const std::string& templatesRoot, const std::string& templateName,
+                          const std::string& pcFolder, Text* name, std::string* error) {
+  const fs::path templateFolder = fs::path(templatesRoot) / templateName;
+  const fs::path target(pcFolder);
+  if (!fs::is_regular_file(templateFolder / "machine.txt")) {
+    *error = "no template '" + templateName + "' in " + templatesRoot;
+    return false;
+  }
+  if (fs::exists(target) && !fs::is_empty(target)) {
+    *error = pcFolder + ": already exists and is not empty";
+    return false;
+  }
+  fs::create_directories(target);
+  auto fail = [&](const std::string& message) {
+    fs::remove_all(target);
+    *error = message;
+    return false;
+  };
+  for (const auto& entry : fs::directory_iterator(templateFolder)) {
+    if (entry.path().filename() == "template.txt") continue;
+    fs::copy(entry.path(), target / entry.path().filename(), fs::copy_options::recursive);
+  }
+  std::string problem;
+  if (!CopyMedia(templatesRoot, templateFolder, target, &problem)) return fail(problem);
+  // Every declared drive gets its folder, then the fresh Windows's own folders and files.
+  Machine machine;
+  PcFolderInfo info;
+  std::string content;
+  Millis clock = 0;
+  std::vector<std::pair<char16_t, bool>> drives;
+  if (!ReadHostFile(target / "machine.txt", &content) ||
+      !ParseMachineFile(content, (target / "machine.txt").string(), &machine.description, &info, &clock,
+                        &drives, &problem)) {
+    return fail(problem.empty() ? (target / "machine.txt").string() + ": cannot be read" : problem);
+  }
+  for (const auto& [letter, readOnly] : drives) {
+    fs::create_directories(target / std::string(1, static_cast<char>(letter)));
+  }
+  if (!LoadPcFolder(pcFolder, machine, &info, &problem)) return fail(problem);
+  CreateStandardFolders(machine);
+  if (!SavePcFolder(pcFolder, machine, info, &problem)) return fail(problem);
+  *name = machine.description.name;
+  return true;
+}
+
 void CreateStandardFolders(Machine& machine) {
   FileSystem& files = machine.files;
   if (!files.HasDrive(u'C')) files.AddDrive(u'C', false);
@@ -322,11 +413,25 @@ void Diff(const std::map<std::string, std::string>& before,
   }
 }
 
+// A key is worth a line of its own only when nothing listed below it already shows it.
+void DropKeysShownByTheirContent(std::vector<std::string>* changes) {
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < changes->size(); ++i) {
+    const std::string& change = (*changes)[i];
+    const bool key = !change.empty() && change.back() == '\\';
+    const bool shown = key && i + 1 < changes->size() &&
+                       (*changes)[i + 1].compare(0, change.size(), change) == 0;
+    if (!shown) kept.push_back(change);
+  }
+  *changes = std::move(kept);
+}
+
 }  // namespace
 
 std::vector<std::string> DescribeChanges(const PcSnapshot& before, const PcSnapshot& after) {
   std::vector<std::string> changes;
   Diff(before.registry, after.registry, "registry", true, &changes);
+  DropKeysShownByTheirContent(&changes);
   Diff(before.files, after.files, "file", false, &changes);
   return changes;
 }

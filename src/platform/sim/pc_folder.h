@@ -23,6 +23,12 @@ bool LoadPcFolder(const std::string& folder, Machine& machine, PcFolderInfo* inf
 bool SavePcFolder(const std::string& folder, const Machine& machine, const PcFolderInfo& info,
                   std::string* error);
 
+// Makes a new PC folder from the template `templateName` in `templatesRoot` (its files, the
+// media that its template.txt names, and a fresh Windows's own folders). `name` receives the
+// machine's description. On error nothing is left behind.
+bool CreatePcFromTemplate(const std::string& templatesRoot, const std::string& templateName,
+                          const std::string& pcFolder, Text* name, std::string* error);
+
 // machine.txt, parsed and written.
 bool ParseMachineFile(const std::string& content, const std::string& fileName,
                       MachineDescription* description, PcFolderInfo* info, Millis* clock,
