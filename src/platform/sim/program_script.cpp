@@ -78,6 +78,24 @@ bool ParseRegSetWords(const std::vector<Text>& words, std::size_t first, Text* k
   return true;
 }
 
+// Reads the lines after the header; `parseLine` takes each non-empty line's words and returns
+// what is wrong with it, or nothing. The first fault is reported with its file and line.
+template <class ParseLine>
+bool ForEachLine(const std::vector<Text>& lines, const std::string& fileName, std::string* error,
+                 ParseLine&& parseLine) {
+  for (std::size_t index = 1; index < lines.size(); ++index) {
+    const int lineNumber = static_cast<int>(index) + 1;
+    std::vector<Text> words;
+    std::string what;
+    if (SplitWords(lines[index], &words, &what) && !words.empty()) what = parseLine(words, lineNumber);
+    if (!what.empty()) {
+      *error = Where(fileName, lineNumber) + what;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseProgramScript(const std::string& content, const std::string& fileName,
@@ -88,16 +106,8 @@ bool ParseProgramScript(const std::string& content, const std::string& fileName,
 
   ProgramScript parsed;
   int depth = 0;
-  for (std::size_t index = 1; index < lines.size(); ++index) {
-    const int lineNumber = static_cast<int>(index) + 1;
-    std::vector<Text> words;
+  const bool ok = ForEachLine(lines, fileName, error, [&](const std::vector<Text>& words, int lineNumber) {
     std::string what;
-    auto fail = [&](const std::string& message) {
-      *error = Where(fileName, lineNumber) + message;
-      return false;
-    };
-    if (!SplitWords(lines[index], &words, &what)) return fail(what);
-    if (words.empty()) continue;
     const std::string verb = ToUtf8(words[0]);
     const std::size_t argc = words.size() - 1;
     Directive d;
@@ -115,7 +125,7 @@ bool ParseProgramScript(const std::string& content, const std::string& fileName,
     } else if (verb == "wait" && argc == 1) {
       d.op = Op::Wait;
       if (!ParseDuration(ToUtf8(words[1]), &d.duration)) {
-        return fail("bad duration '" + ToUtf8(words[1]) + "' (like 500ms, 20s, 30min, 1h)");
+        return std::string("bad duration '" + ToUtf8(words[1]) + "' (like 500ms, 20s, 30min, 1h)");
       }
     } else if (verb == "exit" && argc == 0) {
       d.op = Op::Exit;
@@ -123,7 +133,7 @@ bool ParseProgramScript(const std::string& content, const std::string& fileName,
       d.op = Op::Hang;
     } else if (verb == "reg-set") {
       d.op = Op::RegSet;
-      if (!ParseRegSetWords(words, 1, &d.key, &d.value, &what)) return fail(what);
+      if (!ParseRegSetWords(words, 1, &d.key, &d.value, &what)) return std::string(what);
     } else if (verb == "reg-delete" && argc == 1) {
       d.op = Op::RegDeleteKey;
       d.key = words[1];
@@ -154,7 +164,7 @@ bool ParseProgramScript(const std::string& content, const std::string& fileName,
         d.negate = true;
         ++at;
       }
-      if (words.size() != at + 2) return fail("expected: if [not] arg|key|file TEXT");
+      if (words.size() != at + 2) return std::string("expected: if [not] arg|key|file TEXT");
       const Text& test = words[at];
       if (test == u"arg") {
         d.op = Op::IfArg;
@@ -163,25 +173,27 @@ bool ParseProgramScript(const std::string& content, const std::string& fileName,
       } else if (test == u"file") {
         d.op = Op::IfFile;
       } else {
-        return fail("unknown test '" + ToUtf8(test) + "' (arg, key or file)");
+        return std::string("unknown test '" + ToUtf8(test) + "' (arg, key or file)");
       }
       d.key = words[at + 1];
       ++depth;
     } else if (verb == "else" && argc == 0) {
-      if (depth == 0) return fail("'else' without 'if'");
+      if (depth == 0) return std::string("'else' without 'if'");
       d.op = Op::Else;
     } else if (verb == "end" && argc == 0) {
-      if (depth == 0) return fail("'end' without 'if'");
+      if (depth == 0) return std::string("'end' without 'if'");
       d.op = Op::End;
       --depth;
     } else if (verb == "builtin" && argc == 1 && words[1] == u"msiexec") {
       d.op = Op::Builtin;
       parsed.builtin = words[1];
     } else {
-      return fail("unknown directive '" + verb + "' or wrong number of words");
+      return "unknown directive '" + verb + "' or wrong number of words";
     }
     parsed.directives.push_back(std::move(d));
-  }
+    return std::string();
+  });
+  if (!ok) return false;
   if (depth != 0) {
     *error = Where(fileName, static_cast<int>(lines.size())) + "'if' without 'end'";
     return false;
@@ -197,16 +209,8 @@ bool ParseMsiPackage(const std::string& content, const std::string& fileName,
   if (lines.empty() || TrimControls(lines[0]) != u"qrvsim msi") return false;
 
   MsiPackage parsed;
-  for (std::size_t index = 1; index < lines.size(); ++index) {
-    const int lineNumber = static_cast<int>(index) + 1;
-    std::vector<Text> words;
+  const bool ok = ForEachLine(lines, fileName, error, [&](const std::vector<Text>& words, int) {
     std::string what;
-    auto fail = [&](const std::string& message) {
-      *error = Where(fileName, lineNumber) + message;
-      return false;
-    };
-    if (!SplitWords(lines[index], &words, &what)) return fail(what);
-    if (words.empty()) continue;
     const std::string verb = ToUtf8(words[0]);
     const std::size_t argc = words.size() - 1;
     if (verb == "product-code" && argc == 1) {
@@ -218,7 +222,7 @@ bool ParseMsiPackage(const std::string& content, const std::string& fileName,
     } else if (verb == "platform" && argc == 1 && (words[1] == u"x86" || words[1] == u"x64")) {
       parsed.x64 = words[1] == u"x64";
     } else if (verb == "duration" && argc == 1) {
-      if (!ParseDuration(ToUtf8(words[1]), &parsed.duration)) return fail("bad duration");
+      if (!ParseDuration(ToUtf8(words[1]), &parsed.duration)) return std::string("bad duration");
     } else if (verb == "file" && (argc == 1 || (argc == 3 && (words[2] == u"source" ||
                                                               words[2] == u"text")))) {
       MsiPackage::File file{words[1], {}, {}};
@@ -228,12 +232,14 @@ bool ParseMsiPackage(const std::string& content, const std::string& fileName,
       parsed.assemblies.push_back({words[1], words[2]});
     } else if (verb == "reg-set") {
       MsiPackage::RegEntry entry;
-      if (!ParseRegSetWords(words, 1, &entry.key, &entry.value, &what)) return fail(what);
+      if (!ParseRegSetWords(words, 1, &entry.key, &entry.value, &what)) return std::string(what);
       parsed.registry.push_back(std::move(entry));
     } else {
-      return fail("unknown line '" + verb + "' or wrong number of words");
+      return "unknown line '" + verb + "' or wrong number of words";
     }
-  }
+    return std::string();
+  });
+  if (!ok) return false;
   if (parsed.productCode.empty()) {
     *error = fileName + ":1: the package has no product-code";
     return false;
