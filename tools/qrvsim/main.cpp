@@ -11,6 +11,7 @@
 #include "platform/forms.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/pc_folder.h"
+#include "platform/sim/scenario.h"
 #include "platform/sim/words.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +28,8 @@ const char kUsage[] =
     "usage:\n"
     "  qrvsim new PCDIR [--from TEMPLATE]\n"
     "  qrvsim run PCDIR [--program WINPATH] [-- ARGS...]\n"
-    "  qrvsim templates\n";
+    "  qrvsim templates\n"
+    "  qrvsim scenario NAME PCDIR\n";
 
 const char kDefaultTemplate[] = "win7-x64";
 
@@ -120,6 +122,27 @@ int Run(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
+// Builds the PC of a scenario of the catalogue and tells how to replay its starts.
+int MakeScenario(const std::vector<std::string>& args) {
+  const std::vector<std::string> names = ScenarioNames(TemplatesRoot().string());
+  if (args.size() != 2) {
+    std::string list;
+    for (const auto& name : names) list += "  " + name + "\n";
+    return Fail(std::string("expected: qrvsim scenario NAME PCDIR; the scenarios:\n") + list, kExitUsage);
+  }
+  Scenario scenario;
+  std::string error;
+  if (!LoadScenario(TemplatesRoot().string(), args[0], &scenario, &error)) return Fail(error, kExitUsage);
+  if (!CreateScenarioPc(TemplatesRoot().string(), scenario, args[1], &error)) return Fail(error, kExitUsage);
+  std::cout << "qrvsim: created " << args[1] << " for the scenario " << scenario.name << " (template "
+            << scenario.templateName << ")\n  " << ToUtf8(scenario.about) << "\nreplay it with:\n";
+  for (const auto& arguments : scenario.starts) {
+    const std::string words = ReplayArguments(arguments);
+    std::cout << "  qrvsim run " << args[1] << (words.empty() ? "" : " " + words) << "\n";
+  }
+  return kExitOk;
+}
+
 int Templates() {
   for (const auto& entry : fs::directory_iterator(TemplatesRoot())) {
     if (fs::is_regular_file(entry.path() / "machine.txt")) {
@@ -139,6 +162,7 @@ int main(int argc, char** argv) {
     if (args[0] == "new") return New(rest);
     if (args[0] == "run") return Run(rest);
     if (args[0] == "templates") return Templates();
+    if (args[0] == "scenario") return MakeScenario(rest);
   } catch (const std::exception& error) {
     return Fail(error.what(), kExitUsage);
   }
