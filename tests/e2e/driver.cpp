@@ -1,5 +1,6 @@
 // Drives the program's windows in the Windows end-to-end tests, from inside Wine:
-//   driver wait TITLE SECONDS        a visible top-level window with this title appears
+//   driver wait TITLE SECONDS [TEXT] a visible top-level window with this title appears (and
+//                                    showing a child control with this text, when given)
 //   driver gone TITLE SECONDS        no visible window with this title is left
 //   driver click TITLE TEXT          a real mouse click on the child control showing TEXT
 //   driver dump TITLE                the window's client size and its child controls
@@ -34,19 +35,42 @@ std::string Utf8(const std::wstring& text) {
 struct Search {
   const std::wstring* title;
   HWND found;
+  const std::wstring* childText = nullptr;
 };
+
+BOOL CALLBACK Collect(HWND child, LPARAM data) {
+  reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+  return TRUE;
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  EnumChildWindows(parent, Collect, reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+// The visible child control of the window that shows the text, or null.
+HWND ChildShowing(HWND window, const std::wstring& text) {
+  for (HWND child : Children(window)) {
+    if (IsWindowVisible(child) && TextOf(child) == text) return child;
+  }
+  return nullptr;
+}
 
 BOOL CALLBACK MatchVisible(HWND window, LPARAM data) {
   auto* search = reinterpret_cast<Search*>(data);
-  if (IsWindowVisible(window) && TextOf(window) == *search->title) {
+  if (IsWindowVisible(window) && TextOf(window) == *search->title &&
+      (search->childText == nullptr || ChildShowing(window, *search->childText) != nullptr)) {
     search->found = window;
     return FALSE;
   }
   return TRUE;
 }
 
-HWND FindVisible(const std::wstring& title) {
-  Search search{&title, nullptr};
+// The first visible window with the title (several windows may share one, such as the status
+// window and a message box); with a child text, the first that shows it.
+HWND FindVisible(const std::wstring& title, const std::wstring* childText = nullptr) {
+  Search search{&title, nullptr, childText};
   EnumWindows(MatchVisible, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
@@ -60,43 +84,30 @@ BOOL CALLBACK CloseSearch(HWND window, LPARAM data) {
   return TRUE;
 }
 
-BOOL CALLBACK Collect(HWND child, LPARAM data) {
-  reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
-  return TRUE;
-}
-
-std::vector<HWND> Children(HWND parent) {
-  std::vector<HWND> children;
-  EnumChildWindows(parent, Collect, reinterpret_cast<LPARAM>(&children));
-  return children;
-}
-
-bool WaitFor(const std::wstring& title, double seconds, bool present) {
+bool WaitFor(const std::wstring& title, double seconds, bool present,
+             const std::wstring* childText = nullptr) {
   const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
   for (;;) {
-    if ((FindVisible(title) != nullptr) == present) return true;
+    if ((FindVisible(title, childText) != nullptr) == present) return true;
     if (GetTickCount64() >= end) return false;
     Sleep(100);
   }
 }
 
 int Click(const std::wstring& title, const std::wstring& text) {
-  HWND window = FindVisible(title);
+  HWND window = FindVisible(title, &text);
   if (window == nullptr) return 1;
-  for (HWND child : Children(window)) {
-    if (!IsWindowVisible(child) || TextOf(child) != text) continue;
-    RECT rect;
-    GetWindowRect(child, &rect);
-    SetForegroundWindow(window);
-    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    INPUT inputs[2]{};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, inputs, sizeof(INPUT));
-    return 0;
-  }
-  return 1;
+  HWND child = ChildShowing(window, text);
+  RECT rect;
+  GetWindowRect(child, &rect);
+  SetForegroundWindow(window);
+  SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  INPUT inputs[2]{};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, inputs, sizeof(INPUT));
+  return 0;
 }
 
 int Dump(const std::wstring& title) {
@@ -160,11 +171,15 @@ int Link(const std::wstring& path) {
 int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"wait" && argc == 4) return WaitFor(argv[2], _wtof(argv[3]), true) ? 0 : 1;
+  if (command == L"wait" && argc == 5) {
+    const std::wstring text = argv[4];
+    return WaitFor(argv[2], _wtof(argv[3]), true, &text) ? 0 : 1;
+  }
   if (command == L"gone" && argc == 4) return WaitFor(argv[2], _wtof(argv[3]), false) ? 0 : 1;
   if (command == L"click" && argc == 4) return Click(argv[2], argv[3]);
   if (command == L"dump" && argc == 3) return Dump(argv[2]);
   if (command == L"close" && argc == 3) return Close(argv[2]);
   if (command == L"link" && argc == 3) return Link(argv[2]);
-  std::fprintf(stderr, "usage: driver wait|gone TITLE SECONDS | click TITLE TEXT | dump|close TITLE | link PATH\n");
+  std::fprintf(stderr, "usage: driver wait TITLE SECONDS [TEXT] | gone TITLE SECONDS | click TITLE TEXT | dump|close TITLE | link PATH\n");
   return 2;
 }
