@@ -331,16 +331,14 @@ void ExportTree(std::string& out, const std::string& path, const RegNode& node) 
 
 std::optional<RegValue> ParseRegValueAssignment(const std::string& line, std::string* error) {
   std::string what;
-  auto assignment = ParseAssignment(line, &what);
+  const auto assignment = ParseAssignment(line, &what);
   if (assignment && !assignment->deletion && assignment->value.type == RegType::None) {
     what = "hex(0): (REG_NONE) is not supported here: type None means deletion";
-    assignment.reset();
+  } else if (assignment) {
+    return assignment->value;
   }
-  if (!assignment) {
-    if (error != nullptr) *error = what;
-    return std::nullopt;
-  }
-  return std::move(assignment->value);
+  if (error != nullptr) *error = what;
+  return std::nullopt;
 }
 
 bool RegistryStore::ImportReg(const std::string& content, const std::string& fileName,
