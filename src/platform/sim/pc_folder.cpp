@@ -362,6 +362,11 @@ namespace {
 std::string ValueText(const RegValue& value) {
   if (auto text = value.AsString()) return "\"" + ToUtf8(*text) + "\"";
   if (auto number = value.AsDword()) return "dword " + std::to_string(*number);
+  if (auto texts = value.AsMultiString()) {
+    std::string list = "multi-sz";
+    for (const Text& text : *texts) list += " \"" + ToUtf8(text) + "\"";
+    return list;
+  }
   std::string hex = "type " + std::to_string(static_cast<unsigned>(value.type)) + ":";
   for (std::uint8_t byte : value.data) {
     char buffer[4];

@@ -112,6 +112,25 @@ std::optional<Text> RegValue::AsString() const {
   return text;
 }
 
+std::optional<std::vector<Text>> RegValue::AsMultiString() const {
+  if (type != RegType::MultiSz) return std::nullopt;
+  std::vector<Text> texts;
+  Text text;
+  for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+    const auto c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    if (c != 0) {
+      text.push_back(c);
+    } else if (text.empty()) {
+      break;  // the empty string that ends the list
+    } else {
+      texts.push_back(std::move(text));
+      text.clear();
+    }
+  }
+  if (!text.empty()) texts.push_back(std::move(text));
+  return texts;
+}
+
 std::optional<std::uint32_t> RegValue::AsDword() const {
   if (type != RegType::Dword || data.size() != 4) return std::nullopt;
   return static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |

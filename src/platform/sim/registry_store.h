@@ -36,6 +36,8 @@ struct RegValue {
   // The string of an Sz/ExpandSz value (up to its first NUL); nullopt for other types.
   std::optional<Text> AsString() const;
   std::optional<std::uint32_t> AsDword() const;
+  // The strings of a MultiSz value, up to the empty one that ends the list.
+  std::optional<std::vector<Text>> AsMultiString() const;
 };
 
 struct RegNode {

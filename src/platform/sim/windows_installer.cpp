@@ -19,9 +19,17 @@ std::optional<KeyPath> ParseKeyPath(const Text& key) {
   return KeyPath{*hive, slash == Text::npos ? Text() : key.substr(slash + 1)};
 }
 
+// A list of strings as "[a, b]".
+std::string DescribeList(const std::vector<Text>& texts) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < texts.size(); ++i) out += (i == 0 ? "\"" : ", \"") + ToUtf8(texts[i]) + "\"";
+  return out + "]";
+}
+
 std::string Describe(const RegValue& value) {
   if (auto text = value.AsString()) return "\"" + ToUtf8(*text) + "\"";
   if (auto number = value.AsDword()) return std::to_string(*number);
+  if (auto texts = value.AsMultiString()) return DescribeList(*texts);
   return "(" + std::to_string(value.data.size()) + " bytes)";
 }
 
