@@ -1,5 +1,6 @@
 #include "installer/accept_form.h"
 
+#include "installer/form_style.h"
 #include "installer/install_comm.h"
 #include "installer/licence_texts.h"
 #include "installer/setup_list_form.h"
@@ -10,15 +11,7 @@ using namespace platform;
 
 namespace {
 
-Font ButtonFont() { return Font{u"Times New Roman", -16, true, false, clNavy, kCharsetDefault}; }
-
-void MakeButton(Panel& button, const Text& caption) {
-  button.SetCaption(caption);
-  button.SetBevels(Bevel::Raised, Bevel::None);
-  button.SetAlignment(Alignment::Center);
-  button.SetFont(ButtonFont());
-  button.SetColor(clSkyBlue);
-}
+Font ButtonFont() { return TimesNewRoman(-16, true, false, clNavy); }
 
 void MakeLicenceBox(Memo& box, std::vector<Text> lines) {
   box.SetLines(std::move(lines));
@@ -35,26 +28,18 @@ TfrmAccept::TfrmAccept() : Form(u"frmAccept", u"Trelvo Link For K7 Series", 634,
   SetPosition(FormPosition::DesktopCenter);
   SetFont(Font{u"Tahoma", -11, false, false, clWindowText, kCharsetDefault});
 
-  for (Label* title : {&lblModel2, &lblModel}) {
-    title->SetCaption(u"K7 Series");
-    title->SetTransparent(true);
-  }
-  lblModel2.SetFont(Font{u"Times New Roman", -53, true, true, clGray, kCharsetDefault});
+  StyleSeriesTitle(lblModel2, lblModel, Label2);
   lblModel2.SetEnabled(false);
-  lblModel.SetFont(Font{u"Times New Roman", -53, true, true, clNavy, kCharsetDefault});
-  Label2.SetCaption(u"Trelvo Link");
-  Label2.SetTransparent(true);
-  Label2.SetFont(Font{u"Times New Roman", -27, true, true, clNavy, kCharsetDefault});
 
-  MakeButton(btnExit, u"Return");
-  MakeButton(btnYes, u"ACCEPT");
-  MakeButton(btnNo, u"DECLINE");
+  StylePanelButton(btnExit, u"Return", ButtonFont());
+  StylePanelButton(btnYes, u"ACCEPT", ButtonFont());
+  StylePanelButton(btnNo, u"DECLINE", ButtonFont());
   btnExit.onClick = [this](Control& sender) { btnExitClick(sender); };
   btnNo.onClick = [this](Control& sender) { btnNoClick(sender); };
   btnYes.onClick = [this](Control& sender) { btnYesClick(sender); };
 
   MakeLicenceBox(lbxENG, EnglishLicenceText());
-  lbxENG.SetFont(Font{u"Times New Roman", -13, false, false, clWindowText, kCharsetDefault});
+  lbxENG.SetFont(TimesNewRoman(-13, false, false, clWindowText));
   MakeLicenceBox(lbxJPN, JapaneseLicenceText());
   lbxJPN.SetFont(font());
 

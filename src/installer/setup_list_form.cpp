@@ -1,5 +1,6 @@
 #include "installer/setup_list_form.h"
 
+#include "installer/form_style.h"
 #include "platform/top_windows.h"
 
 namespace installer {
@@ -8,16 +9,8 @@ using namespace platform;
 
 namespace {
 
-Font TimesNewRoman(int height, bool bold, bool italic, Color color) {
-  return Font{u"Times New Roman", height, bold, italic, color, kCharsetDefault};
-}
-
 void MakeButton(Panel& button, const Text& caption, int tag) {
-  button.SetCaption(caption);
-  button.SetBevels(Bevel::Raised, Bevel::None);
-  button.SetAlignment(Alignment::Center);
-  button.SetFont(TimesNewRoman(-21, true, false, clNavy));
-  button.SetColor(clSkyBlue);
+  StylePanelButton(button, caption, TimesNewRoman(-21, true, false, clNavy));
   button.SetTag(tag);
 }
 
@@ -29,15 +22,7 @@ TfrmSetupList::TfrmSetupList() : Form(u"frmSetupList", u"Trelvo Link For K7 Seri
   SetPosition(FormPosition::DesktopCenter);
   SetFont(Font{u"MS Sans Serif", -11, true, false, clWindowText, kCharsetDefault});
 
-  for (Label* title : {&lblModel2, &lblModel}) {
-    title->SetCaption(u"K7 Series");
-    title->SetTransparent(true);
-  }
-  lblModel2.SetFont(TimesNewRoman(-53, true, true, clGray));
-  lblModel.SetFont(TimesNewRoman(-53, true, true, clNavy));
-  Label5.SetCaption(u"Trelvo Link");
-  Label5.SetTransparent(true);
-  Label5.SetFont(TimesNewRoman(-27, true, true, clNavy));
+  StyleSeriesTitle(lblModel2, lblModel, Label5);
 
   Panel1.SetCaption(u"Uninstallation");
   Panel1.SetBevels(Bevel::Raised, Bevel::Lowered);

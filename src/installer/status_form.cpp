@@ -1,5 +1,7 @@
 #include "installer/status_form.h"
 
+#include "installer/form_style.h"
+
 namespace installer {
 
 using namespace platform;
@@ -13,7 +15,7 @@ TfrmStatus::TfrmStatus() : Form(u"frmStatus", u"Installer.exe", 419, 72) {
   lblStatus.SetCaption(u"Trelvo Link");
   lblStatus.SetTransparent(true);
   lblStatus.SetAlignment(Alignment::Center);
-  lblStatus.SetFont(Font{u"Times New Roman", -19, true, false, clBlack, kCharsetDefault});
+  lblStatus.SetFont(TimesNewRoman(-19, true, false, clBlack));
 }
 
 }  // namespace installer

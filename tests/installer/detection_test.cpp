@@ -7,6 +7,7 @@
 
 #include "installer/install_comm.h"
 #include "installer/setup_list_form.h"
+#include "assembly_keys.h"
 #include "installer_pc.h"
 #include "platform/forms.h"
 #include "platform/registry.h"
@@ -32,10 +33,6 @@ constexpr char16_t kVcRedistX64[] = u"Microsoft\\VisualStudio\\10.0\\VC\\VCRedis
 constexpr char16_t kMachineAssemblies[] = u"SOFTWARE\\Classes\\Installer\\Assemblies\\";
 constexpr char16_t kUserAssemblies[] = u"Software\\Microsoft\\Installer\\Assemblies\\";
 
-constexpr char16_t kApp32[] =
-    u"C:|Program Files (x86)|Halvoren|Trelvo Link For K7 Series|x86|TrelvoLinkK7.exe";
-constexpr char16_t kApp64[] = u"C:|Program Files|Halvoren|Trelvo Link For K7 Series|x64|TrelvoLinkK7.exe";
-constexpr char16_t kAssembly1234[] = u"TrelvoLinkK7,Version=\"1.2.3.4\",Culture=\"neutral\"";
 
 // A value that holds neither a string nor an integer of the kind the probes read.
 RegValue Binary(const Text& name) { return RegValue{name, platform::sim::RegType::Binary, {1, 0}}; }

@@ -8,6 +8,7 @@
 
 #include "installer/install_comm.h"
 #include "installer/setup_list_form.h"
+#include "assembly_keys.h"
 #include "installer_pc.h"
 #include "platform/forms.h"
 
@@ -21,10 +22,6 @@ using platform::sim::RegValue;
 using platform::sim::Windows7x64;
 using platform::sim::WindowsXp32;
 
-constexpr char16_t kApp32[] =
-    u"C:|Program Files (x86)|Halvoren|Trelvo Link For K7 Series|x86|TrelvoLinkK7.exe";
-constexpr char16_t kApp64[] = u"C:|Program Files|Halvoren|Trelvo Link For K7 Series|x64|TrelvoLinkK7.exe";
-constexpr char16_t kAssembly1234[] = u"TrelvoLinkK7,Version=\"1.2.3.4\",Culture=\"neutral\"";
 constexpr char16_t kNoVersion[] = u"TrelvoLinkK7,Culture=\"neutral\"";
 constexpr char16_t kDriver0400[] = u"HlvUsbDv Ver.04.00";
 constexpr char16_t kDriver0302[] = u"HlvUsbDv Ver.03.02";
