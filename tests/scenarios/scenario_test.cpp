@@ -322,6 +322,7 @@ const std::map<std::string, Check>& Checks() {
              R"(started (shell, verb runas, elevated): "C:\Windows\System32\msiexec.exe" /i "D:\x64\dc0210\TrelvoLinkK7Installer.msi" /q ALLUSERS=1 DISABLEADVTSHORTCUTS=1)"}));
          EXPECT_NE(Picture(s, "frmStatus").find(R"("Installing Trelvo Link ...")"), std::string::npos);
          EXPECT_EQ(Boxes(s), (std::vector<std::string>{Completion("Installation was completed.")}));
+         EXPECT_LT(IndexOf(s, "window", "hidden \"Installer.exe\" (frmStatus)"), IndexOf(s, "msgbox", "completed"));
          EXPECT_EQ(Runtimes(s, "x64"), ".NET \"4.0.30319\", C++ installed");
          EXPECT_EQ(InstalledDriver(s), "64-bit \"01.00\"");
          ExpectApplicationInstalled(s, kApp64, "x64 2.1.0.5");
@@ -390,6 +391,13 @@ const std::map<std::string, Check>& Checks() {
                                                               {"Uninstall", "00-01-02-05-08-09"},
                                                               {"Version", "2.1.0.5()-"}}));
          EXPECT_EQ(InstalledApp(s), "x64 2.2.0.0");
+         // The timer fires after 100 ms; the silent removal is followed by its 2 s pause; the
+         // new application starts only once "IE" is logged.
+         EXPECT_EQ(TimeOf(s, "window", "hidden \"Trelvo Link For K7 Series\" (frmSetupList)") -
+                       TimeOf(s, "window", "shown modal \"Trelvo Link For K7 Series\" (frmSetupList)"),
+                   100);
+         EXPECT_EQ(TimeOf(s, "file", "deleted folder tree") - TimeOf(s, "exit", "msiexec.exe"), 2000);
+         EXPECT_LT(IndexOf(s, "ini", "Status=IE"), IndexOf(s, "launch", "TrelvoLinkK7.exe"));
          // "Update QRVTL" and the start-up shortcuts go; the updater's own shortcut stays.
          EXPECT_FALSE(Exists(s, kDesktop + "Update QRVTL.lnk"));
          EXPECT_FALSE(Exists(s, kStartup + kAppLink));
@@ -585,6 +593,7 @@ const std::map<std::string, Check>& Checks() {
                                  Cancelled("Installation Cancelled1")}));
          // The window search runs after the failed launch too: 31 passes of 1 s, then 2 s.
          EXPECT_EQ(TimeOf(s, "msgbox", "Installation Cancelled1") - TimeOf(s, "user", "presses [OK]"), 33000);
+         EXPECT_LT(IndexOf(s, "cursor", "default"), IndexOf(s, "msgbox", "Installation Cancelled1"));
          EXPECT_EQ(Launches(s).size(), 1u);
          EXPECT_EQ(Runtimes(s, "x64"), ".NET none, C++ none");
        }},
