@@ -1,13 +1,12 @@
 // Component detection of the component list: the USB driver package, the .NET Framework, the
 // Visual C++ 2010 runtime and the application, each read from the registry. A key that cannot
 // be opened counts as absent; nothing is reported.
-#include <algorithm>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "installer/setup_list_form.h"
+#include "installer/versions.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 
@@ -66,45 +65,20 @@ std::optional<Text> UninstallEntryVersion(const char16_t* entryKey) {
   return ReplaceAll(entry.ReadString(u"DisplayVersion").value_or(u""), u".", u"");
 }
 
-// A non-empty run of ASCII digits; any other part is not a number.
-bool IsNumber(const Text& part) {
-  if (part.empty()) return false;
-  for (char16_t c : part) {
-    if (c < u'0' || c > u'9') return false;
-  }
-  return true;
-}
-
-// Compares two digit strings by value, whatever their length: <0, 0, >0.
-int CompareNumbers(const Text& a, const Text& b) {
-  const Text shortA = a.substr(std::min(a.find_first_not_of(u'0'), a.size()));
-  const Text shortB = b.substr(std::min(b.find_first_not_of(u'0'), b.size()));
-  if (shortA.size() != shortB.size()) return shortA.size() < shortB.size() ? -1 : 1;
-  return shortA.compare(shortB);
-}
-
-// True when `version` is 4.5.50501 or later, part by part; missing parts count as 0, and a
-// text with a part that is not a number never counts as later.
+// 4.5.50501 or later, part by part; a text with a part that is not a number never counts.
 bool IsDotNet45OrLater(const Text& version) {
-  const std::vector<Text> parts = Split(version, u'.');
-  for (const Text& part : parts) {
-    if (!IsNumber(part)) return false;
-  }
-  const Text threshold[] = {u"4", u"5", u"50501"};
-  for (std::size_t i = 0; i < std::size(threshold); ++i) {
-    const int order = CompareNumbers(i < parts.size() ? parts[i] : u"0", threshold[i]);
-    if (order != 0) return order > 0;
-  }
-  return true;
+  return IsDottedNumber(version) && CompareDottedNumbers(version, u"4.5.50501") >= 0;
 }
 
-// The characters after "Version=" and one more (the quote), at most seven; empty when the
-// value name is not the application's assembly name.
+// The characters after "Version=" and one more (the opening quote), up to the closing quote
+// or the end of the name: a part of two digits ("2.1.0.10") is read whole. Empty when the value
+// name is not the application's assembly name.
 Text AssemblyVersion(const Text& valueName) {
   if (!Contains(valueName, u"TrelvoLinkK7")) return u"";
   const std::size_t at = valueName.find(u"Version=");
   if (at == Text::npos || at + 9 > valueName.size()) return u"";
-  return valueName.substr(at + 9, 7);
+  const std::size_t close = valueName.find(u'"', at + 9);
+  return valueName.substr(at + 9, close == Text::npos ? Text::npos : close - (at + 9));
 }
 
 // One pass of the application probe over an assemblies key: true when a subkey names the
@@ -165,6 +139,23 @@ void TfrmSetupList::USBDrv0300() {
   const bool empty = maker.SubkeyNames().empty() && maker.ValueNames().empty();
   maker.Close();
   if (empty) DeleteKeyTree(Hive::LocalMachine, kMakerKey);
+}
+
+std::vector<Text> TfrmSetupList::MarkerKeysLeft() {
+  RegKey maker = RegKey::OpenRead(Hive::LocalMachine, kMakerKey);
+  if (!maker.valid()) return {};
+  std::vector<Text> markers;
+  bool othersLeft = !maker.ValueNames().empty();
+  for (const Text& name : maker.SubkeyNames()) {
+    if (FindDriverMarker(name) != nullptr) {
+      markers.push_back(Text(kMakerKey) + u"\\" + name);
+    } else {
+      othersLeft = true;
+    }
+  }
+  // The maker's key with nothing but markers goes as a whole, as USBDrv0300 would leave it.
+  if (!markers.empty() && !othersLeft) return {kMakerKey};
+  return markers;
 }
 
 bool TfrmSetupList::CheckVcRedist() {

@@ -70,7 +70,7 @@ void DeleteFolderTree(const Text& path) {
   if (!folder.empty() && folder.back() == u'\\') folder.pop_back();
   if (!platform::DirectoryExists(folder)) return;
   // Files in use or out of reach stay behind; nobody is told.
-  platform::ShellDeleteTree(folder);
+  platform::ShellDeleteTree(folder, platform::Application::Handle());
 }
 
 Text TfrmSetupList::GetSpecialFolder(int csidl) {

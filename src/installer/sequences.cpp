@@ -4,11 +4,13 @@
 #include "installer/message_dlg_form.h"
 #include "installer/setup_list_form.h"
 #include "installer/status_form.h"
+#include "installer/versions.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/shell.h"
+#include "platform/system_info.h"
 
 namespace installer {
 
@@ -25,9 +27,9 @@ constexpr std::uint32_t kPauseAfterDriverRemoval = 10000;
 constexpr char16_t kDriverTitleHint[] = u"HlvUsbDv";
 constexpr char16_t kApplicationShortcut[] = u"Trelvo Link For K7 Series";
 constexpr char16_t kSettingsFile[] = u"C:\\\\Halvoren\\\\K7Series\\\\TrelvoLink\\\\qrvtl.ini";
-constexpr char16_t kMaintenance32[] =
-    u"C:\\Program Files\\InstallShield Installation Information\\"
-    u"{7D3B1F60-2A8C-4E91-B5D4-0C6E9A28F317}\\setup.exe";
+// Below a program files folder.
+constexpr char16_t kMaintenance32Below[] =
+    u"\\InstallShield Installation Information\\{7D3B1F60-2A8C-4E91-B5D4-0C6E9A28F317}\\setup.exe";
 constexpr char16_t kMaintenance64[] =
     u"C:\\Program Files (x86)\\InstallShield Installation Information\\"
     u"{A04C8E27-D6F1-4B3A-9E85-3F72B1C0D964}\\setup.exe";
@@ -83,10 +85,13 @@ Text DriverSetup(bool is64) {
          u"\\setup.exe";
 }
 
-// Deletes "<special folder>\Trelvo Link For K7 Series.lnk" when it is there; failures are ignored.
-void DeleteStartupShortcut(TfrmSetupList& list, int csidl) {
-  const Text path = list.GetSpecialFolder(csidl) + u"\\" + kApplicationShortcut + u".lnk";
-  if (FileExists(path)) DeleteFile(path);
+// The 32-bit driver's maintenance program. A 32-bit setup on a 64-bit Windows keeps it under
+// the 32-bit program files folder.
+Text Maintenance32(int os64bitFlag) {
+  const Text designed = Text(u"C:\\Program Files") + kMaintenance32Below;
+  if (os64bitFlag == 0 || FileExists(designed)) return designed;
+  const Text programFilesX86 = GetSpecialFolderPath(kCsidlProgramFilesX86);
+  return programFilesX86.empty() ? designed : programFilesX86 + kMaintenance32Below;
 }
 
 void ShowHeadline(TfrmSetupList& list, const Text& headline) {
@@ -113,10 +118,20 @@ void TfrmSetupList::btnInstallClick(Control& sender) {
   SetEnabled(false);
   SetScreenCursor(Cursor::Hourglass);
   SetPromptTexts();
-  if (sender.tag() == kInstallTag) {
-    InstallSequence();
-  } else {
-    UninstallSequence();
+  try {
+    if (sender.tag() == kInstallTag) {
+      InstallSequence();
+    } else {
+      UninstallSequence();
+    }
+  } catch (const std::exception& error) {
+    // A refused log write and the like: the framework's box, then the sequence ends as every
+    // sequence ends, so that the program does not stay behind a hidden, disabled window.
+    Application::HandleException(error);
+    frmStatus->Close();
+    pnlMessage.Hide();
+    SetEnabled(true);
+    Close();
   }
   SetScreenCursor(Cursor::Default);
 }
@@ -136,6 +151,12 @@ void TfrmSetupList::InstallSequence() {
   const SequenceTexts texts = InstallTexts();
   ShowHeadline(*this, texts.headline);
   if (UpdateMode.empty() && !InstallPrerequisites(texts)) return;
+  if (NeedApp == 0 && !UpdateMode.empty()) {
+    // Already at the package's version (stopped after the update's installation, before
+    // "IE"): the cycle closes as a successful update install closes it.
+    CloseUpdateCycle(InstalledAppVersion, u"");
+    return;
+  }
   if (NeedApp != 0 && !InstallApplication(texts)) return;
   Complete(texts);
 }
@@ -147,7 +168,8 @@ bool TfrmSetupList::InstallPrerequisites(const SequenceTexts& texts) {
                                                             : u"\\DotNetFx\\dotNetFx40_Client_x86_x64.exe";
     ShellRunWait(programDirectory + installer, u"", false, u"Microsoft .NET Framework 4 Client Profile");
     platform::Sleep(kPauseAfterLaunch);
-    if (GetDotNetSP1().empty()) return Fail(texts, u"1");
+    // Windows 8 needs 4.5 as the evaluation did; a 4.0 left behind is no success there.
+    if (GetDotNetSP1() < RequiredDotNetLevel(WinVersionName)) return Fail(texts, u"1");
   }
   if (!CheckVcRedist()) {
     const Text installer = OS64bitFlag == 0 ? u"\\vcredist\\vcredist_x86.exe" : u"\\vcredist\\vcredist_x64.exe";
@@ -168,7 +190,7 @@ bool TfrmSetupList::RemoveOldDriver(const SequenceTexts& texts) {
     ShellRunWait(setup, u"/clone_wait", false, kDriverTitleHint);
   } else {
     // A newer release has its own maintenance program, which finishes after it has ended.
-    ShellRunWait(UsbDriverIs64 == 0 ? kMaintenance32 : kMaintenance64,
+    ShellRunWait(UsbDriverIs64 == 0 ? Maintenance32(OS64bitFlag) : Text(kMaintenance64),
                  u"-runfromtemp -l0x0409  -removeonly", false, kDriverTitleHint);
     for (int polls = kDriverPolls; !USBDrvVersion().empty() && polls > 0; --polls) {
       platform::Sleep(kDriverPollPause);
@@ -176,9 +198,24 @@ bool TfrmSetupList::RemoveOldDriver(const SequenceTexts& texts) {
     platform::Sleep(kPauseAfterDriverRemoval);
   }
   platform::Sleep(kPauseAfterLaunch);
-  if (USBDrvVersion() != u"0300") USBDrv0300();
+  if (USBDrvVersion() != u"0300") {
+    USBDrv0300();
+    DeleteMarkerKeysElevated();
+  }
   if (!USBDrvVersion().empty()) return Fail(texts, u"4");
   return true;
+}
+
+// Without elevation on a Windows with UAC the marker keys under HKLM stay. The system's 32-bit
+// reg.exe deletes them in the 32-bit view this program sees: named in the WOW64 system folder,
+// since a consent prompt would start the 64-bit one from System32 instead of redirecting.
+// XP, where the user is an administrator, needs none of this.
+void TfrmSetupList::DeleteMarkerKeysElevated() {
+  if (IsWindowsXp()) return;
+  const Text reg = SystemFolder32() + u"\\reg.exe";
+  for (const Text& key : MarkerKeysLeft()) {
+    if (!ShellRunWait(reg, u"delete \"HKLM\\" + key + u"\" /f", true, u"")) return;  // declined
+  }
 }
 
 bool TfrmSetupList::InstallDriver(const SequenceTexts& texts) {
@@ -200,8 +237,8 @@ bool TfrmSetupList::InstallApplication(const SequenceTexts& texts) {
     DeleteShortcut(kCsidlDesktop, u"Update TLK7");
     return false;
   }
-  DeleteStartupShortcut(*this, kCsidlStartup);
-  DeleteStartupShortcut(*this, kCsidlCommonStartup);
+  DeleteShortcut(kCsidlStartup, kApplicationShortcut);
+  DeleteShortcut(kCsidlCommonStartup, kApplicationShortcut);
   if (UpdateMode.empty()) return InstallApplicationPackage(texts);
   WriteInstallLog(u"", u"UE", oldVersion + u"-" + marker, u"");
   InstallUpdatePackage(oldVersion, marker);
@@ -216,7 +253,8 @@ bool TfrmSetupList::InstallApplicationPackage(const SequenceTexts& texts) {
   platform::Sleep(kPauseAfterLaunch);
   // Only an application that is found afterwards can count as installed.
   const bool found = QrvTlCheck();
-  if (!found || (OS64bitFlag == InstalledAppIs64 && InstalledAppVersion != PackageVersion)) {
+  if (!found ||
+      (OS64bitFlag == InstalledAppIs64 && CompareAppVersions(InstalledAppVersion, PackageVersion) != 0)) {
     return Fail(texts, u"(6) " + InstalledAppVersion + u"," + PackageVersion);
   }
   WriteStartupCheck();
@@ -244,9 +282,7 @@ void TfrmSetupList::InstallUpdatePackage(const Text& oldVersion, const Text& mar
   platform::Sleep(kPauseAfterLaunch);
   const Text folder = Text(kProgramFolder) + u"\\" + ArchitectureFolder(OS64bitFlag);
   if (FileExists(folder + u"\\PortRelay.dll") && FileExists(folder + u"\\TrelvoLinkK7.exe")) {
-    WriteInstallLog(u"", u"IE", oldVersion + u"(" + marker + u")-" + InstalledAppVersion, u"");
-    StartProgramWithoutWait(folder + u"\\TrelvoLinkK7.exe");
-    DeleteShortcut(kCsidlDesktop, u"Update QRVTL");
+    CloseUpdateCycle(oldVersion, marker);
     return;
   }
   DeleteShortcut(kCsidlDesktop, kApplicationShortcut);
@@ -256,6 +292,13 @@ void TfrmSetupList::InstallUpdatePackage(const Text& oldVersion, const Text& mar
   if (frmMessageDlg->ShowModal() == kModalResultCancel) {
     DeleteShortcut(kCsidlDesktop, u"Update TLK7");  // the update cycle is abandoned
   }
+}
+
+void TfrmSetupList::CloseUpdateCycle(const Text& oldVersion, const Text& marker) {
+  WriteInstallLog(u"", u"IE", oldVersion + u"(" + marker + u")-" + InstalledAppVersion, u"");
+  StartProgramWithoutWait(Text(kProgramFolder) + u"\\" + ArchitectureFolder(OS64bitFlag) +
+                          u"\\TrelvoLinkK7.exe");
+  DeleteShortcut(kCsidlDesktop, u"Update QRVTL");
 }
 
 void TfrmSetupList::Complete(const SequenceTexts& texts) {
@@ -293,7 +336,7 @@ void TfrmSetupList::UninstallSequence() {
     Close();
     return;
   }
-  DeleteStartupShortcut(*this, kCsidlStartup);
+  DeleteShortcut(kCsidlStartup, kApplicationShortcut);
   frmStatus->Close();
   Complete(texts);
 }

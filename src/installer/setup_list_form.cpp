@@ -20,7 +20,7 @@ TfrmSetupList::TfrmSetupList() : Form(u"frmSetupList", u"Trelvo Link For K7 Seri
   SetColor(clSkyBlue);
   SetBorder(BorderStyle::Dialog, false);
   SetPosition(FormPosition::DesktopCenter);
-  SetFont(Font{u"MS Sans Serif", -11, true, false, clWindowText, kCharsetDefault});
+  SetFont(Font{u"MS Sans Serif", -11, false, false, clWindowText, kCharsetDefault});
 
   StyleSeriesTitle(lblModel2, lblModel, Label5);
 

@@ -3,6 +3,8 @@
 // uninstall sequences. The methods are spread over files named after what they hold.
 #pragma once
 
+#include <vector>
+
 #include "platform/forms.h"
 #include "platform/text.h"
 
@@ -36,6 +38,9 @@ void ResetSetupListState();
 // The application's program folder, deleted after a removal.
 inline constexpr char16_t kProgramFolder[] = u"C:\\Program Files\\Halvoren\\Trelvo Link For K7 Series";
 
+// The .NET level the evaluation requires: "4.5" on Windows 8, "4.0" on every other Windows.
+Text RequiredDotNetLevel(const Text& windowsName);
+
 // Deletes a folder and everything below it for good; a trailing separator is allowed.
 void DeleteFolderTree(const Text& path);
 
@@ -54,6 +59,9 @@ class TfrmSetupList : public platform::Form {
   // Detection (detection.cpp).
   Text USBDrvVersion();
   void USBDrv0300();
+  // The HKLM keys to delete for the driver markers that are still there: the maker's key when it
+  // holds nothing else, otherwise each marker key; empty when no marker is left.
+  std::vector<Text> MarkerKeysLeft();
   bool CheckVcRedist();
   bool QrvTlCheck();
   Text GetDotNetSP1();
@@ -104,11 +112,14 @@ class TfrmSetupList : public platform::Form {
   void InstallSequence();
   bool InstallPrerequisites(const SequenceTexts& texts);
   bool RemoveOldDriver(const SequenceTexts& texts);
+  void DeleteMarkerKeysElevated();
   bool InstallDriver(const SequenceTexts& texts);
   bool InstallApplication(const SequenceTexts& texts);
   bool InstallApplicationPackage(const SequenceTexts& texts);
   void WriteStartupCheck();
   void InstallUpdatePackage(const Text& oldVersion, const Text& marker);
+  // Logs "IE", starts the new application and deletes "Update QRVTL".
+  void CloseUpdateCycle(const Text& oldVersion, const Text& marker);
   void UninstallSequence();
   void Complete(const SequenceTexts& texts);
   bool Fail(const SequenceTexts& texts, const Text& code);

@@ -5,6 +5,7 @@
 
 #include "installer/install_comm.h"
 #include "installer/setup_list_form.h"
+#include "installer/versions.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 
@@ -43,11 +44,6 @@ void ShowRow(CheckBox& row, const Text& caption, bool ticked) {
 void ShowButton(Panel& button, bool enabled) {
   button.SetEnabled(enabled);
   button.SetColor(enabled ? clSkyBlue : clSilver);
-}
-
-// Windows 8 needs .NET 4.5; every other Windows, an unnamed one too, 4.0.
-Text RequiredDotNetLevel(const Text& windowsName) {
-  return StartsWith(windowsName, u"8") ? u"4.5" : u"4.0";
 }
 
 // "0302" reads "03.02"; a shorter text gets the point at its end.
@@ -92,8 +88,8 @@ void EvaluateApplication(TfrmSetupList& list) {
     NeedApp = 1;
     return;
   }
-  const bool current =
-      InstalledAppVersion >= PackageVersion && InstalledAppIs64 == list.OS64bitFlag;
+  const bool current = CompareAppVersions(InstalledAppVersion, PackageVersion) >= 0 &&
+                       InstalledAppIs64 == list.OS64bitFlag;
   ShowRow(list.cbxQrvTl,
           (current ? TextInstalled : TextOldInstalled) + u"(ver " + InstalledAppVersion + u")",
           current);
@@ -111,6 +107,10 @@ void ShowOutcome(TfrmSetupList& list) {
 }
 
 }  // namespace
+
+Text RequiredDotNetLevel(const Text& windowsName) {
+  return StartsWith(windowsName, u"8") ? u"4.5" : u"4.0";
+}
 
 void TfrmSetupList::FormShow(Form&) {
   LoadStatusTexts();

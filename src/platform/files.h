@@ -3,6 +3,7 @@
 
 #include "platform/errors.h"
 #include "platform/text.h"
+#include "platform/top_windows.h"
 
 namespace platform {
 
@@ -15,8 +16,9 @@ bool DeleteFile(const Text& path);
 bool ForceDirectories(const Text& path);
 // SHFileOperationW(FO_DELETE) with FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI and no undo:
 // the tree is deleted for good; files that cannot be deleted stay. `path` has no trailing
-// separator. Returns the shell's result code (0 = success).
-int ShellDeleteTree(const Text& path);
+// separator; `owner` parents whatever the shell might still show. Returns the shell's result
+// code (0 = success).
+int ShellDeleteTree(const Text& path, WindowHandle owner = 0);
 
 // The running executable's full path and its folder (without a trailing separator).
 Text ProgramPath();

@@ -14,6 +14,7 @@ inline constexpr int kCsidlStartup = 7;
 inline constexpr int kCsidlCommonPrograms = 23;
 inline constexpr int kCsidlCommonStartup = 24;
 inline constexpr int kCsidlCommonDesktop = 25;
+inline constexpr int kCsidlProgramFilesX86 = 42;  // "Program Files (x86)"; "Program Files" on 32-bit
 
 // SHGetSpecialFolderLocation + SHGetPathFromIDListW: the folder without a trailing separator,
 // or empty when the shell cannot resolve it.

@@ -30,4 +30,8 @@ std::uint16_t SystemProcessorArchitecture();
 // The local calendar year (GetLocalTime).
 int CurrentYear();
 
+// The folder of the system's 32-bit programs: GetSystemWow64DirectoryW on a 64-bit Windows
+// ("C:\Windows\SysWOW64", never redirected), GetSystemDirectoryW elsewhere.
+Text SystemFolder32();
+
 }  // namespace platform

@@ -23,6 +23,16 @@ std::wstring Wide(const Text& text) { return std::wstring(text.begin(), text.end
 
 Text FromWide(const std::wstring& text) { return Text(text.begin(), text.end()); }
 
+// A path of the script with its environment variables ("%ProgramFiles%") as this process sees them.
+std::wstring PathOf(const Text& text) {
+  const std::wstring raw = Wide(text);
+  std::wstring expanded(32768, L'\0');
+  const DWORD length = ExpandEnvironmentStringsW(raw.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
+  if (length == 0 || length > expanded.size()) return raw;
+  expanded.resize(length - 1);
+  return expanded;
+}
+
 std::wstring ModulePath() {
   std::wstring path(32768, L'\0');
   path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
@@ -116,29 +126,30 @@ class Runner {
           DeleteValue(d.key, d.text);
           break;
         case Op::FileWrite: {
-          CreateFolders(FolderOf(Wide(d.key)));
-          std::ofstream(std::filesystem::path(Wide(d.key)), std::ios::binary) << platform::ToUtf8(d.text);
+          CreateFolders(FolderOf(PathOf(d.key)));
+          std::ofstream(std::filesystem::path(PathOf(d.key)), std::ios::binary) << platform::ToUtf8(d.text);
           break;
         }
         case Op::FileCopy: {
-          std::wstring from = Wide(d.text);
+          std::wstring from = PathOf(d.text);
           if (from.find(L':') == std::wstring::npos) from = FolderOf(ModulePath()) + L"\\" + from;
-          CreateFolders(FolderOf(Wide(d.key)));
-          CopyFileW(from.c_str(), Wide(d.key).c_str(), FALSE);
-          CopyFileW((from + L".stub").c_str(), (Wide(d.key) + L".stub").c_str(), FALSE);
+          const std::wstring to = PathOf(d.key);
+          CreateFolders(FolderOf(to));
+          CopyFileW(from.c_str(), to.c_str(), FALSE);
+          CopyFileW((from + L".stub").c_str(), (to + L".stub").c_str(), FALSE);
           break;
         }
         case Op::FileDelete:
-          DeleteFileW(Wide(d.key).c_str());
+          DeleteFileW(PathOf(d.key).c_str());
           break;
         case Op::FolderDelete:
-          DeleteFolder(Wide(d.key));
+          DeleteFolder(PathOf(d.key));
           break;
         case Op::Run: {
           STARTUPINFOW startup{};
           startup.cb = sizeof startup;
           PROCESS_INFORMATION process{};
-          std::wstring line = Wide(d.text);
+          std::wstring line = PathOf(d.text);
           if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                              &startup, &process)) {
             CloseHandle(process.hThread);
@@ -155,7 +166,7 @@ class Runner {
           } else if (d.op == Op::IfKey) {
             holds = KeyExists(d.key);
           } else {
-            const DWORD attributes = GetFileAttributesW(Wide(d.key).c_str());
+            const DWORD attributes = GetFileAttributesW(PathOf(d.key).c_str());
             holds = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
           }
           if (holds == d.negate) next = SkipBlock(next, true);

@@ -7,6 +7,7 @@
 
 #include "installer/install_comm.h"
 #include "installer/setup_list_form.h"
+#include "installer/versions.h"
 #include "assembly_keys.h"
 #include "installer_pc.h"
 #include "platform/forms.h"
@@ -365,8 +366,9 @@ TEST(QrvTlCheck, MachineWideThenPerUserAssemblies) {
        0, true, u"", 0, {}},
       {"nothing after Version=", {{kApp32, {u"TrelvoLinkK7,Version="}}}, std::vector<AssemblyKey>{}, 0,
        true, u"", 0, {}},
-      {"at most seven characters", {{kApp32, {u"TrelvoLinkK7,Version=\"10.20.30.40\""}}}, std::nullopt, 0,
-       true, u"10.20.3", 0, {}},
+      {"the whole version, up to the closing quote",
+       {{kApp32, {u"TrelvoLinkK7,Version=\"10.20.30.40\",Culture=\"neutral\""}}}, std::nullopt, 0, true,
+       u"10.20.30.40", 0, {}},
       {"the first matching subkey ends the scan",
        {{u"A|x86|TrelvoLinkK7.exe", {}}, {u"B|x64|TrelvoLinkK7.exe", {kAssembly1234}}}, std::nullopt, 0,
        false, u"", 0, {}},
@@ -402,6 +404,27 @@ TEST(QrvTlCheck, MachineWideThenPerUserAssemblies) {
     std::vector<std::string> shown;
     for (const Text& text : c.messageBoxes) shown.push_back("\"Installer.exe\"\n" + platform::ToUtf8(text) + "\n[OK]");
     EXPECT_EQ(probe.pc.machine.trace.Texts("msgbox"), shown);
+  }
+}
+
+// Application versions decide old, current and success: part by part as numbers where both
+// are dotted numbers, as texts otherwise.
+TEST(AppVersions, ComparePartByPartAsNumbers) {
+  struct Case {
+    const char16_t* a;
+    const char16_t* b;
+    int order;
+  };
+  const Case cases[] = {
+      {u"2.1.0.5", u"2.1.0.5", 0},    {u"2.1.0.10", u"2.1.0.9", 1},  {u"10.0.0.0", u"2.1.0.5", 1},
+      {u"2.1.0.5", u"2.2.0.0", -1},   {u"2.1.0.05", u"2.1.0.5", 0},  {u"2.1", u"2.1.0.0", 0},
+      {u"", u"2.1.0.5", -1},          {u"", u"", 0},                 {u"2.1.0.5b", u"2.1.0.5", 1},
+      {u"2.1..5", u"2.1.0.5", -1},    {u"0.0.0.0", u"0.0.0.0", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.a) + " vs " + platform::ToUtf8(c.b));
+    const int order = CompareAppVersions(c.a, c.b);
+    EXPECT_EQ(order < 0 ? -1 : (order > 0 ? 1 : 0), c.order);
   }
 }
 

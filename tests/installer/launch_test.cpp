@@ -23,13 +23,12 @@ void RegisterApplication(Machine& machine) {
 }
 
 // The user's answers for the windows a start shows on a PC where everything is current: in an
-// update the list runs its sequence at once and ends with the completion message; otherwise
+// update the list runs its sequence at once and closes the cycle without a message; otherwise
 // the user leaves with Exit (or Return on the licence).
 std::string AnswersFor(const std::vector<std::string>& windows, bool updating) {
   std::string answers;
   for (const std::string& window : windows) {
-    answers += window == "frmSetupList" && updating ? "msgbox OK\n"
-                                                     : "window " + window + " click btnExit\n";
+    if (window != "frmSetupList" || !updating) answers += "window " + window + " click btnExit\n";
   }
   return answers;
 }
@@ -53,9 +52,11 @@ TEST(LaunchLogic, DecidesModeLanguageLogAndWindowFromArgumentsAndLog) {
       {"no arguments, finished update", {}, "[qrvInstaller]\r\nStatus=IE\r\nLanguage=Japanese\r\n",
        true, u"Japanese", u"Reupdate", false, {}, u"IE"},
       {"no arguments, removal cancelled", {}, "[qrvInstaller]\r\nStatus=US\r\n", false, u"English",
-       u"Reupdate", false, {kList}, u"US"},
+       u"Reupdate", false, {kList}, u"IE"},
       {"no arguments, odd status", {}, "[qrvInstaller]\r\nStatus=whatever\r\n", false, u"English",
-       u"Reupdate", false, {kList}, u"whatever"},
+       u"Reupdate", false, {kList}, u"IE"},
+      {"no arguments, finished in other letter case", {}, "[qrvInstaller]\r\nStatus=ie\r\n", false,
+       u"English", u"Reupdate", false, {kList}, u"IE"},
       {"wrong token", {u"lwwHztvwumTpgkimU", u"English"}, nullptr, true, u"", u"", false, {}, u"<none>"},
       {"token alone", {kToken}, nullptr, false, u"", u"", false, {kLicence}, u"<none>"},
       {"token and language", {kToken, u"English"}, nullptr, false, u"English", u"", false, {kLicence},
@@ -65,7 +66,7 @@ TEST(LaunchLogic, DecidesModeLanguageLogAndWindowFromArgumentsAndLog) {
       {"third argument in other case", {kToken, u"English", u"autoupdate"}, nullptr, true, u"English",
        u"", false, {}, u"<none>"},
       {"automatic update", {kToken, u"Japanese", u"AutoUpdate"}, nullptr, false, u"Japanese",
-       u"AutoUpdate", false, {kList}, u"S"},
+       u"AutoUpdate", false, {kList}, u"IE"},
       {"four arguments", {kToken, u"English", u"AutoUpdate", u"x"}, nullptr, false, u"English", u"",
        false, {kLicence}, u"<none>"},
       {"empty argument ends the list", {kToken, u"", u"AutoUpdate"}, nullptr, false, u"", u"", false,
@@ -84,6 +85,7 @@ TEST(LaunchLogic, DecidesModeLanguageLogAndWindowFromArgumentsAndLog) {
     EXPECT_EQ(pc.Launched("Utility.exe"), c.utilityStarted);
     EXPECT_EQ(pc.ModalWindows(), c.windows);
     EXPECT_EQ(pc.Log(u"Status"), c.logStatus);
+    EXPECT_EQ(pc.machine.user.remaining(), 0u);
     EXPECT_TRUE(platform::Application::Terminated());
   }
 }
@@ -98,10 +100,13 @@ TEST(LaunchLogic, AutomaticUpdateLogsLanguageThenStatusThenMakesTheUpdaterShortc
   for (const auto& event : pc.machine.trace.events()) {
     if (event.kind == "ini" || event.kind == "shortcut") order.push_back(event.text);
   }
-  ASSERT_EQ(order.size(), 3u) << pc.TraceText();
+  // The application is current already: the cycle closes at once.
+  ASSERT_EQ(order.size(), 5u) << pc.TraceText();
   EXPECT_NE(order[0].find("Language=English"), std::string::npos);
   EXPECT_NE(order[1].find("Status=S"), std::string::npos);
   EXPECT_NE(order[2].find("Update TLK7.lnk"), std::string::npos);
+  EXPECT_NE(order[3].find("Status=IE"), std::string::npos);
+  EXPECT_NE(order[4].find("Version=2.1.0.5()-2.1.0.5"), std::string::npos);
 
   const auto link = platform::ReadShellLink(u"C:\\Users\\User\\Desktop\\Update TLK7.lnk");
   ASSERT_TRUE(link.has_value());
@@ -213,6 +218,19 @@ TEST(RegistryCheck, FindsTheApplicationInAnyAssemblyKeyAndCreatesAMissingKey) {
   RegisterApplication(user.machine);
   TfrmSetup setup;
   EXPECT_FALSE(setup.RegistryCheck());
+}
+
+// The update starts look for the application too: the assemblies key is made where it is missing.
+TEST(RegistryCheck, RunsInUpdateStartsToo) {
+  for (const bool automatic : {true, false}) {
+    SCOPED_TRACE(automatic ? "AutoUpdate" : "Reupdate");
+    InstallerPc pc;
+    pc.machine.program.elevated = true;
+    if (!automatic) pc.WriteLog("[qrvInstaller]\r\nStatus=US\r\n");
+    // The run stops at the first question; only the start matters here.
+    pc.Run(automatic ? std::vector<Text>{kToken, u"English", u"AutoUpdate"} : std::vector<Text>{});
+    EXPECT_TRUE(pc.Traced("registry", "created HKLM\\SOFTWARE\\Classes\\Installer\\Assemblies")) << pc.TraceText();
+  }
 }
 
 TEST(InstallLog, WritesOnlyWhatTheArgumentsName) {

@@ -313,5 +313,24 @@ TEST(ComponentListWindow, AWholeRunShowsTheEvaluatedRows) {
   EXPECT_EQ(UsbDriverState, 0);
 }
 
+TEST(ComponentListWindow, LooksAsDesigned) {
+  InstallerPc pc;
+  TfrmSetupList list;
+  // clCream is blue, green, red from the high byte down: RGB 240, 251, 255.
+  for (const platform::Panel* panel : {&list.Panel1, &list.Panel2, &list.Panel3}) {
+    const platform::Color color = panel->color();
+    EXPECT_EQ((std::vector<unsigned>{color & 0xFFu, (color >> 8) & 0xFFu, (color >> 16) & 0xFFu}),
+              (std::vector<unsigned>{240, 251, 255}));
+  }
+  // The window's own font, which the scratch list takes: MS Sans Serif 11, not bold.
+  for (const platform::Font& font : {list.font(), list.ListBox1.font()}) {
+    EXPECT_EQ(font.name, u"MS Sans Serif");
+    EXPECT_EQ(font.height, -11);
+    EXPECT_FALSE(font.bold);
+  }
+  EXPECT_FALSE(list.btnInstall.visible());
+  EXPECT_FALSE(list.Panel3.enabled());  // the ticks cannot be changed
+}
+
 }  // namespace
 }  // namespace installer

@@ -322,6 +322,7 @@ const std::map<std::string, Check>& Checks() {
              R"(started (shell, verb runas, elevated): "C:\Windows\System32\msiexec.exe" /i "D:\x64\dc0210\TrelvoLinkK7Installer.msi" /q ALLUSERS=1 DISABLEADVTSHORTCUTS=1)"}));
          EXPECT_NE(Picture(s, "frmStatus").find(R"("Installing Trelvo Link ...")"), std::string::npos);
          EXPECT_EQ(Boxes(s), (std::vector<std::string>{Completion("Installation was completed.")}));
+         EXPECT_LT(IndexOf(s, "window", "hidden \"Installer.exe\" (frmStatus)"), IndexOf(s, "msgbox", "completed"));
          EXPECT_EQ(Runtimes(s, "x64"), ".NET \"4.0.30319\", C++ installed");
          EXPECT_EQ(InstalledDriver(s), "64-bit \"01.00\"");
          ExpectApplicationInstalled(s, kApp64, "x64 2.1.0.5");
@@ -390,6 +391,13 @@ const std::map<std::string, Check>& Checks() {
                                                               {"Uninstall", "00-01-02-05-08-09"},
                                                               {"Version", "2.1.0.5()-"}}));
          EXPECT_EQ(InstalledApp(s), "x64 2.2.0.0");
+         // The timer fires after 100 ms; the silent removal is followed by its 2 s pause; the
+         // new application starts only once "IE" is logged.
+         EXPECT_EQ(TimeOf(s, "window", "hidden \"Trelvo Link For K7 Series\" (frmSetupList)") -
+                       TimeOf(s, "window", "shown modal \"Trelvo Link For K7 Series\" (frmSetupList)"),
+                   100);
+         EXPECT_EQ(TimeOf(s, "file", "deleted folder tree") - TimeOf(s, "exit", "msiexec.exe"), 2000);
+         EXPECT_LT(IndexOf(s, "ini", "Status=IE"), IndexOf(s, "launch", "TrelvoLinkK7.exe"));
          // "Update QRVTL" and the start-up shortcuts go; the updater's own shortcut stays.
          EXPECT_FALSE(Exists(s, kDesktop + "Update QRVTL.lnk"));
          EXPECT_FALSE(Exists(s, kStartup + kAppLink));
@@ -482,7 +490,8 @@ const std::map<std::string, Check>& Checks() {
          EXPECT_NE(Picture(s, "frmSetupList").find(R"x([x]    "Installed(ver 2.1.0.5)"  <cbxQrvTl>)x"),
                    std::string::npos);
          EXPECT_EQ(Launches(s), (std::vector<std::string>{
-             R"(started (shell, elevated): "C:\Program Files\InstallShield Installation Information\{7D3B1F60-2A8C-4E91-B5D4-0C6E9A28F317}\setup.exe" -runfromtemp -l0x0409  -removeonly)",
+             // A 32-bit setup keeps it under the 32-bit program files folder.
+             R"(started (shell, elevated): "C:\Program Files (x86)\InstallShield Installation Information\{7D3B1F60-2A8C-4E91-B5D4-0C6E9A28F317}\setup.exe" -runfromtemp -l0x0409  -removeonly)",
              R"(started (shell, elevated): "D:\x64\usb0100\setup.exe" /clone_wait)"}));
          // The maintenance program ends at once and removes the driver minutes later; the
          // poll sees it within one 5 s pause, then 10 s and 2 s pass before the new setup.
@@ -496,6 +505,85 @@ const std::map<std::string, Check>& Checks() {
          EXPECT_EQ(Picture(s, "frmStatus"), "(frmStatus not shown)");
          EXPECT_EQ(Boxes(s), (std::vector<std::string>{Completion("Installation was completed.")}));
        }},
+      {"driver-marker-uac",
+       [](const Outcome& o) {
+         const Start& s = o.first();
+         // Not elevated, the program cannot delete the marker under HKLM itself: the 32-bit
+         // reg.exe does, after consent, in the 32-bit view the program reads.
+         EXPECT_EQ(Launches(s), (std::vector<std::string>{
+             R"(started (shell, elevated): "D:\x86\usb0500\setup.exe" /clone_wait)",
+             R"(started (shell, verb runas, elevated): "C:\Windows\SysWOW64\reg.exe" delete "HKLM\SOFTWARE\Halvoren" /f)",
+             R"(started (shell, elevated): "D:\x64\usb0100\setup.exe" /clone_wait)"}));
+         EXPECT_FALSE(HasKey(s, R"(HKLM\SOFTWARE\WOW6432Node\Halvoren)"));
+         EXPECT_EQ(InstalledDriver(s), "64-bit \"01.00\"");
+         EXPECT_EQ(Boxes(s), (std::vector<std::string>{Completion("Installation was completed.")}));
+       }},
+      {"fail-4-marker-consent-declined",
+       [](const Outcome& o) {
+         const Start& s = o.first();
+         EXPECT_EQ(Launches(s), (std::vector<std::string>{
+             R"(started (shell, elevated): "D:\x86\usb0500\setup.exe" /clone_wait)",
+             R"(failed (shell, verb runas): C:\Windows\SysWOW64\reg.exe -- the user declined elevation)"}));
+         EXPECT_EQ(Boxes(s), (std::vector<std::string>{Cancelled("Installation Cancelled4")}));
+         EXPECT_TRUE(HasKey(s, R"(HKLM\SOFTWARE\WOW6432Node\Halvoren\HlvUsbDv Ver.03.02)"));
+       }},
+      {"version-two-digit-part",
+       [](const Outcome& o) {
+         ASSERT_EQ(o.starts.size(), 2u);
+         const Start& s = o.first();
+         EXPECT_EQ(Boxes(s), (std::vector<std::string>{Completion("Installation was completed.")}));
+         ExpectApplicationInstalled(s, kApp64, "x64 2.1.0.10");
+         // The next start reads the whole version: current, nothing to do.
+         const Start& again = o.last();
+         EXPECT_NE(Picture(again, "frmSetupList").find(R"x([x]    "Installed(ver 2.1.0.10)"  <cbxQrvTl>)x"),
+                   std::string::npos);
+         EXPECT_TRUE(Launches(again).empty());
+         EXPECT_EQ(DescribeChanges(again.before, again.after), std::vector<std::string>{});
+       }},
+      {"installed-newer-left-alone",
+       [](const Outcome& o) {
+         const Start& s = o.first();
+         // 10.0.0.0 is newer than the medium's 2.1.0.5, part by part.
+         EXPECT_NE(Picture(s, "frmSetupList").find(R"x([x]    "Installed(ver 10.0.0.0)"  <cbxQrvTl>)x"),
+                   std::string::npos);
+         EXPECT_TRUE(Launches(s).empty());
+         EXPECT_EQ(InstalledApp(s), "x64 10.0.0.0");
+         EXPECT_EQ(DescribeChanges(s.before, s.after), std::vector<std::string>{});
+       }},
+      {"fail-1-dotnet45-does-nothing",
+       [](const Outcome& o) {
+         const Start& s = o.first();
+         // Windows 8 requires 4.5: the 4.0 that stays is no success.
+         EXPECT_EQ(Boxes(s), (std::vector<std::string>{Cancelled("Installation Cancelled1")}));
+         EXPECT_EQ(Launches(s).size(), 1u);
+         EXPECT_EQ(Runtimes(s, "x64"), ".NET \"4.0.30319\", C++ none");
+       }},
+      {"update-log-read-only",
+       [](const Outcome& o) {
+         const Start& s = o.first();
+         // The framework's box, then the sequence ends as every sequence does: the program ends.
+         EXPECT_EQ(Boxes(s), (std::vector<std::string>{
+                                 "\"Installer.exe\"\nUnable to write to " + kUpdateFolder + "qrvInstaller.log.\n[OK]"}));
+         EXPECT_LT(IndexOf(s, "msgbox", "Unable to write"), IndexOf(s, "window", "hidden \"Installer.exe\" (frmStatus)"));
+         EXPECT_LT(IndexOf(s, "msgbox", "Unable to write"), IndexOf(s, "cursor", "default"));
+         EXPECT_TRUE(Launches(s).empty());
+         EXPECT_EQ(s.log.at("Status"), "S");
+         EXPECT_EQ(DescribeChanges(s.before, s.after), std::vector<std::string>{});
+       }},
+      {"update-resumed-already-current",
+       [](const Outcome& o) {
+         ASSERT_EQ(o.starts.size(), 2u);
+         const Start& s = o.first();
+         // Already at 2.2.0.0: the cycle closes as a successful update install closes it.
+         EXPECT_EQ(Launches(s), (std::vector<std::string>{kUpdatedAppStarted}));
+         EXPECT_TRUE(Boxes(s).empty());
+         EXPECT_EQ(LogWrites(s), (std::vector<std::string>{"Status=IE", "Version=2.2.0.0()-2.2.0.0"}));
+         EXPECT_FALSE(Exists(s, kDesktop + "Update QRVTL.lnk"));
+         EXPECT_TRUE(Exists(s, kDesktop + "Update TLK7.lnk"));
+         // The next start from "Update TLK7" reads "IE" and ends at once.
+         EXPECT_TRUE(Modals(o.last()).empty());
+         EXPECT_TRUE(Launches(o.last()).empty());
+       }},
       {"fail-1-dotnet-missing",
        [](const Outcome& o) {
          const Start& s = o.first();
@@ -505,6 +593,7 @@ const std::map<std::string, Check>& Checks() {
                                  Cancelled("Installation Cancelled1")}));
          // The window search runs after the failed launch too: 31 passes of 1 s, then 2 s.
          EXPECT_EQ(TimeOf(s, "msgbox", "Installation Cancelled1") - TimeOf(s, "user", "presses [OK]"), 33000);
+         EXPECT_LT(IndexOf(s, "cursor", "default"), IndexOf(s, "msgbox", "Installation Cancelled1"));
          EXPECT_EQ(Launches(s).size(), 1u);
          EXPECT_EQ(Runtimes(s, "x64"), ".NET none, C++ none");
        }},
@@ -647,6 +736,68 @@ TEST(ScenarioCatalogue, EveryScenarioHasChecksAndEveryCheckAScenario) {
   std::vector<std::string> checked;
   for (const auto& [name, check] : Checks()) checked.push_back(name);
   EXPECT_EQ(ScenarioNames(kPcs), checked);
+}
+
+// A log write of the update cycle that is refused, wherever it comes: the framework's box, then
+// the program ends (no hidden window left behind), and the log keeps its last written status.
+TEST(UpdateCycle, ARefusedLogWriteEndsTheProgram) {
+  struct Case {
+    const char* refused;    // the write that meets a read-only log
+    const char* lastWrite;  // the log turns read-only right after this one
+    const char* status;     // the status left in the log
+    int consents;           // the removal's, and the installation's
+  };
+  const Case cases[] = {
+      {"Status=US", nullptr, "S", 0},
+      {"Uninstall=", "WinVersion=", "US", 1},
+      {"Status=UE", "Uninstall=", "US", 1},
+      {"Status=IS", "Version=2.1.0.5-", "UE", 1},
+      {"Status=IE", "Status=IS", "IS", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    TempFolder folder("refused-log");
+    const std::string pc = (folder.path() / "pc").string();
+    Text name;
+    std::string error;
+    ASSERT_TRUE(CreatePcFromTemplate(kPcs, "win7-x64-update", pc, &name, &error)) << error;
+    Machine machine;
+    PcFolderInfo info;
+    ASSERT_TRUE(LoadPcFolder(pc, machine, &info, &error)) << error;
+    const Text log = u"C:\\Halvoren\\QRV Trelvo Link\\InstallNew\\qrvInstaller.log";
+    ASSERT_EQ(machine.files.WriteFile(log, "[qrvInstaller]\r\nLanguage=English\r\nStatus=S\r\n"), kSuccess);
+    if (c.lastWrite == nullptr) machine.files.SetReadOnly(log, true);
+    machine.trace.observer = [&](const TraceEvent& event) {
+      if (c.lastWrite != nullptr && event.kind == "ini" && event.text.find(std::string("] ") + c.lastWrite) != std::string::npos) {
+        machine.files.SetReadOnly(log, true);
+      }
+    };
+    machine.program.path = machine.files.Canonical(info.program);
+    machine.program.currentDirectory = ParentPath(machine.program.path);
+    machine.program.commandLine = StartCommandLine(machine.program.path, {});
+    std::string answers;
+    for (int i = 0; i < c.consents; ++i) answers += "consent allow\n";
+    answers += "msgbox OK expect \"Unable to write to " + ToUtf8(log) + ".\"\n";
+    ASSERT_TRUE(machine.user.Load(answers, "answers", &error)) << error;
+    std::string stopped;
+    {
+      MachineScope scope(machine);
+      try {
+        Application::Reset();
+        installer::Main();
+      } catch (const RunStopped& stop) {
+        stopped = stop.reason;
+      }
+      EXPECT_EQ(ToUtf8(ReadProfileString(log, u"qrvInstaller", u"Status", u"")), c.status);
+    }
+    EXPECT_EQ(stopped, "") << machine.trace.Format();
+    const std::vector<std::string> writes = machine.trace.Texts("ini");
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.back().rfind("could not write " + ToUtf8(log) + " [qrvInstaller] " + c.refused, 0), 0u)
+        << machine.trace.Format();
+    EXPECT_EQ(machine.trace.Texts("msgbox").size(), 1u);
+    EXPECT_EQ(machine.user.remaining(), 0u);
+  }
 }
 
 // The overlay on its own, on a small template: what a scenario lays over, merges and removes,

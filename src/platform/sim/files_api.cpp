@@ -63,7 +63,8 @@ bool ForceDirectories(const Text& path) {
   return true;
 }
 
-int ShellDeleteTree(const Text& path) {
+// The owner only parents the shell's error UI, which the simulator does not show.
+int ShellDeleteTree(const Text& path, WindowHandle /*owner*/) {
   sim::Machine& machine = sim::CurrentMachine();
   const std::string what = ToUtf8(machine.files.Canonical(path));
   std::string kept;

@@ -352,9 +352,18 @@ void CreateStandardFolders(Machine& machine) {
   if (machine.description.is64Bit()) folders.push_back(u"C:\\Program Files (x86)");
   folders.push_back(u"C:\\Windows\\System32");
   folders.push_back(u"C:\\Windows\\Installer");
+  if (machine.description.is64Bit()) folders.push_back(u"C:\\Windows\\SysWOW64");
   for (const Text& folder : folders) files.ForceDirectories(folder);
   files.WriteFile(u"C:\\Windows\\System32\\msiexec.exe",
                   "qrvsim program\n# the system's Windows Installer\nbuiltin msiexec\n");
+  // reg.exe of the system's own bitness in System32, the 32-bit one in SysWOW64.
+  const std::string reg = "qrvsim program\n# the system's registry console tool\n";
+  if (machine.description.is64Bit()) {
+    files.WriteFile(u"C:\\Windows\\System32\\reg.exe", reg + "bits 64\nbuiltin reg\n");
+    files.WriteFile(u"C:\\Windows\\SysWOW64\\reg.exe", reg + "builtin reg\n");
+  } else {
+    files.WriteFile(u"C:\\Windows\\System32\\reg.exe", reg + "builtin reg\n");
+  }
 }
 
 namespace {

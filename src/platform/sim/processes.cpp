@@ -22,6 +22,33 @@ Text Join(const Text& folder, const Text& name) {
   return folder + u"\\" + name;
 }
 
+// The value of an environment variable as the process sees it; nullopt when it is not set.
+// WOW64 gives a 32-bit process on a 64-bit Windows the 32-bit program files folder.
+std::optional<Text> EnvironmentValue(const Text& name, bool is64BitMachine, bool is64BitProcess) {
+  const Text folded = Folded(name);
+  if (folded == u"PROGRAMFILES") {
+    return is64BitMachine && !is64BitProcess ? u"C:\\Program Files (x86)" : u"C:\\Program Files";
+  }
+  if (folded == u"PROGRAMFILES(X86)" && is64BitMachine) return u"C:\\Program Files (x86)";
+  if (folded == u"SYSTEMROOT" || folded == u"WINDIR") return u"C:\\Windows";
+  return std::nullopt;
+}
+
+// "%Name%" replaced by the variable's value; an unknown name stays as written, as in Windows.
+Text ExpandEnvironment(const Text& text, bool is64BitMachine, bool is64BitProcess) {
+  Text out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t open = text.find(u'%', at);
+    const std::size_t close = open == Text::npos ? Text::npos : text.find(u'%', open + 1);
+    if (close == Text::npos) break;
+    const auto value = EnvironmentValue(text.substr(open + 1, close - open - 1), is64BitMachine, is64BitProcess);
+    out += text.substr(at, open - at) + (value ? *value : text.substr(open, close - open + 1));
+    at = close + 1;
+  }
+  return out + text.substr(std::min(at, text.size()));
+}
+
 std::string Name(const SimProcess& process) {
   return ToUtf8(FileNameOf(process.image)) + "[" + std::to_string(process.id) + "]";
 }
@@ -212,8 +239,16 @@ void Processes::Step(std::uint32_t id) {
   ScriptEffects effects(machine_, RegistryAccessor{!process->is64Bit, process->elevated},
                         Name(*process));
   auto& directives = process->script.directives;
+  const bool is64BitMachine = machine_.description.is64Bit();
   while (process->next < directives.size()) {
-    const Directive& d = directives[process->next++];
+    Directive d = directives[process->next++];
+    // Paths and command lines may name environment variables.
+    const bool path = d.op == Op::FileWrite || d.op == Op::FileCopy || d.op == Op::FileDelete ||
+                      d.op == Op::FolderDelete || d.op == Op::IfFile;
+    if (path) d.key = ExpandEnvironment(d.key, is64BitMachine, process->is64Bit);
+    if (d.op == Op::FileCopy || d.op == Op::Run) {
+      d.text = ExpandEnvironment(d.text, is64BitMachine, process->is64Bit);
+    }
     switch (d.op) {
       case Op::Title:
       case Op::RequiresAdmin:
@@ -279,6 +314,11 @@ void Processes::Step(std::uint32_t id) {
         process->next = SkipBlock(directives, process->next, false);
         break;
       case Op::Builtin: {
+        if (process->script.builtin == u"reg") {
+          RunRegTool(machine_, SplitProgramAndArguments(process->commandLine).second,
+                     process->is64Bit, process->elevated, Name(*process));
+          break;
+        }
         const Millis duration = RunWindowsInstaller(
             machine_, SplitProgramAndArguments(process->commandLine).second, process->elevated,
             Name(*process));

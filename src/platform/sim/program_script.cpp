@@ -184,7 +184,7 @@ bool ParseProgramScript(const std::string& content, const std::string& fileName,
       if (depth == 0) return std::string("'end' without 'if'");
       d.op = Op::End;
       --depth;
-    } else if (verb == "builtin" && argc == 1 && words[1] == u"msiexec") {
+    } else if (verb == "builtin" && argc == 1 && (words[1] == u"msiexec" || words[1] == u"reg")) {
       d.op = Op::Builtin;
       parsed.builtin = words[1];
     } else {

@@ -34,7 +34,7 @@ struct Directive {
     IfFile,           // if [not] file PATH
     Else,
     End,
-    Builtin,          // builtin msiexec
+    Builtin,          // builtin msiexec | reg
   };
   Op op = Op::Title;
   bool negate = false;
@@ -50,7 +50,7 @@ struct ProgramScript {
   Text title;
   bool requiresAdmin = false;
   bool is64Bit = false;
-  Text builtin;  // "msiexec" for the system's Windows Installer
+  Text builtin;  // "msiexec" for the system's Windows Installer, "reg" for its reg.exe
 };
 
 // Parses a program file. A file that is not a program script ("bad exe format") gives false

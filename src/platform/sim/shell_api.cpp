@@ -21,6 +21,9 @@ constexpr char16_t kLinkHeader[] = u"[qrvsim shell link]";
 
 // The folder each CSIDL names on a default installation of the family, or empty.
 Text SpecialFolder(const sim::MachineDescription& description, int csidl) {
+  if (csidl == kCsidlProgramFilesX86) {
+    return description.is64Bit() ? u"C:\\Program Files (x86)" : u"C:\\Program Files";
+  }
   const Text& user = description.userName;
   if (description.family() == sim::WindowsFamily::Xp) {
     const Text profile = u"C:\\Documents and Settings\\" + user;

@@ -24,4 +24,8 @@ std::uint16_t SystemProcessorArchitecture() {
 
 int CurrentYear() { return sim::CurrentMachine().description.year; }
 
+Text SystemFolder32() {
+  return sim::CurrentMachine().description.is64Bit() ? u"C:\\Windows\\SysWOW64" : u"C:\\Windows\\System32";
+}
+
 }  // namespace platform

@@ -4,6 +4,7 @@ namespace platform::sim {
 
 void Trace::Add(std::string kind, std::string text) {
   events_.push_back({clock_.now(), std::move(kind), std::move(text)});
+  if (observer) observer(events_.back());
 }
 
 std::vector<std::string> Trace::Texts(const std::string& kind) const {

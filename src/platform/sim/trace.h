@@ -1,6 +1,7 @@
 // The readable record of a simulated run: every action stamped with the virtual time.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ class Trace {
   std::vector<std::string> Texts(const std::string& kind) const;
   std::string Format() const;
   void Clear() { events_.clear(); }
+
+  // Called after each event is added: a test acts on the PC at the moment something happens
+  // (a file turning read-only right after a write), as another program or the user could.
+  std::function<void(const TraceEvent&)> observer;
 
  private:
   const Clock& clock_;

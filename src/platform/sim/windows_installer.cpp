@@ -113,6 +113,44 @@ void ScriptEffects::DeleteFolder(const Text& path) {
                                  ToUtf8(path));
 }
 
+int RunRegTool(Machine& machine, const Text& arguments, bool is64BitProcess, bool elevated,
+               const std::string& who) {
+  const std::vector<Text> words = SplitCommandLine(u"reg " + arguments);
+  bool force = false;
+  bool view32 = !is64BitProcess;
+  std::vector<Text> rest;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const Text word = Folded(words[i]);
+    if (word == u"/F") {
+      force = true;
+    } else if (word == u"/REG:32" || word == u"/REG:64") {
+      view32 = word == u"/REG:32";
+    } else {
+      rest.push_back(words[i]);
+    }
+  }
+  if (rest.size() != 2 || Folded(rest[0]) != u"DELETE" || !force) {
+    // Only the unattended deletion is simulated; reg.exe would ask on its console otherwise.
+    machine.trace.Add("reg", who + ": not simulated: reg " + ToUtf8(arguments));
+    return 1;
+  }
+  const auto where = ParseKeyPath(rest[1]);
+  const RegistryAccessor accessor{view32, elevated};
+  const ErrorCode error = where ? machine.registry.DeleteTree(where->hive, where->path, accessor)
+                                : kErrorFileNotFound;
+  const std::string view = view32 ? " (32-bit view)" : " (64-bit view)";
+  if (error == kSuccess) {
+    const Text native = machine.registry.ViewPath(where->hive, where->path, accessor);
+    machine.trace.Add("registry", who + " deleted " +
+                                      (where->hive == Hive::LocalMachine ? "HKLM\\" : "HKCU\\") +
+                                      ToUtf8(native));
+    return 0;
+  }
+  machine.trace.Add("reg", who + ": could not delete " + ToUtf8(rest[1]) + view + " (" +
+                               ErrorText(error) + ")");
+  return 1;
+}
+
 Text AssemblyKeyName(const Text& filePath) { return ReplaceAll(filePath, u"\\", u"|"); }
 
 namespace {

@@ -39,6 +39,12 @@ class ScriptEffects {
 Millis RunWindowsInstaller(Machine& machine, const Text& arguments, bool elevated,
                            const std::string& who);
 
+// Runs "reg.exe <arguments>": "delete KEY /f" with an optional "/reg:32" or "/reg:64", in the
+// registry view of the process (`is64BitProcess`) unless one is named, with its rights.
+// Returns the exit code (0 done, 1 failed).
+int RunRegTool(Machine& machine, const Text& arguments, bool is64BitProcess, bool elevated,
+               const std::string& who);
+
 // The Windows Installer assembly key name of an installed file: its path with '|' for '\'.
 Text AssemblyKeyName(const Text& filePath);
 

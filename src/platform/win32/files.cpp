@@ -1,6 +1,7 @@
 // Files and folders through the Windows API.
 #include "platform/files.h"
 
+#include "platform/win32/handles.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_include.h"
 
@@ -70,11 +71,12 @@ bool ForceDirectories(const Text& path) {
   return DirectoryExists(path);
 }
 
-int ShellDeleteTree(const Text& path) {
+int ShellDeleteTree(const Text& path, WindowHandle owner) {
   // The source is a list of names, each ended by a NUL, the list by one more.
   std::wstring from = ToWide(path);
   from.push_back(L'\0');
   SHFILEOPSTRUCTW operation{};
+  operation.hwnd = win32::ToHwnd(owner);
   operation.wFunc = FO_DELETE;
   operation.pFrom = from.c_str();
   operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;

@@ -74,7 +74,7 @@ LaunchResult ShellExecute(WindowHandle owner, const Text& verb, const Text& file
   info.hwnd = win32::ToHwnd(owner);
   info.lpVerb = win32::OrNull(wideVerb);
   info.lpFile = wideFile.c_str();
-  info.lpParameters = win32::OrNull(wideParameters);
+  info.lpParameters = wideParameters.c_str();  // empty parameters as an empty text, not a null
   info.nShow = SW_SHOWNORMAL;
   LaunchResult result;
   result.ok = ShellExecuteExW(&info) != FALSE;

@@ -37,6 +37,15 @@ std::uint16_t SystemProcessorArchitecture() {
   return info.wProcessorArchitecture;
 }
 
+Text SystemFolder32() {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  // Fails on a 32-bit Windows, which has only the one system folder.
+  UINT length = GetSystemWow64DirectoryW(buffer, MAX_PATH + 1);
+  if (length == 0 || length > MAX_PATH) length = GetSystemDirectoryW(buffer, MAX_PATH + 1);
+  if (length == 0 || length > MAX_PATH) return Text();
+  return win32::FromWideBuffer(buffer, length);
+}
+
 int CurrentYear() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
