@@ -73,6 +73,34 @@ TEST(ScriptedUser, ReportsWhatItCannotAnswerInsteadOfGuessing) {
             std::string::npos);
 }
 
+// qrvsim saves the answers a run left over; the next run must read them back as they were.
+TEST(ScriptedUser, LeftoverAnswersAreSavedInAFormThatReadsBack) {
+  const char* answers =
+      "window \"C:\\folder\\\\\" click btnOK after \"cmd \\\"a b\\\\\\\" \\\"\"\n"
+      "window frmDialog click \"btn\\\"quoted\\\"\"\n"
+      "msgbox \"Try Again\" expect \"ends in a backslash\\\\\"\n"
+      "msgbox \"#1\"\n"
+      "msgbox C:\\dir\\\n"
+      "consent deny\n";
+  User user;
+  std::string error;
+  ASSERT_TRUE(user.Load(answers, "answers.txt", &error)) << error;
+  const std::vector<Text> expected = {u"C:\\folder\\", u"cmd \"a b\\\" \"", u"btn\"quoted\"",
+                                      u"Try Again", u"ends in a backslash\\", u"#1", u"C:\\dir\\"};
+  const std::string saved = user.Save();
+  User reloaded;
+  ASSERT_TRUE(reloaded.Load(saved, "answers.txt", &error)) << error << "\n" << saved;
+  EXPECT_EQ(reloaded.Save(), saved);
+  std::vector<Text> words;
+  while (reloaded.HasAnswer()) {
+    const Answer answer = reloaded.Take();
+    for (const Text* word : {&answer.window, &answer.after, &answer.control, &answer.button, &answer.expect}) {
+      if (!word->empty() && *word != u"frmDialog" && *word != u"btnOK") words.push_back(*word);
+    }
+  }
+  EXPECT_EQ(words, expected) << saved;
+}
+
 TEST(ScriptedUser, ClicksOnDisabledControlsAreIgnoredAndClosingCancels) {
   SimPc pc;
   pc.Answers(

@@ -129,8 +129,10 @@ TEST_F(FileSystemTest, RefusedChangesReportTheWindowsErrorAndChangeNothing) {
       {"force folders through a file",
        [&](FileSystem& f) { return f.ForceDirectories(dir + u"\\Setup.exe\\a\\b"); },
        kErrorPathNotFound},
-      {"delete tree of a file", [&](FileSystem& f) { return f.DeleteTree(dir + u"\\Setup.exe"); },
-       kErrorPathNotFound},
+      {"delete tree with a trailing separator", [&](FileSystem& f) { return f.DeleteTree(dir + u"\\"); },
+       kErrorInvalidName},
+      {"write with a trailing separator",
+       [&](FileSystem& f) { return f.WriteFile(dir + u"\\Setup.exe\\", ""); }, kErrorInvalidName},
       {"delete tree, missing", [&](FileSystem& f) { return f.DeleteTree(u"C:\\Gone"); },
        kErrorFileNotFound},
       {"delete a drive root", [&](FileSystem& f) { return f.DeleteTree(u"C:\\"); },
@@ -187,7 +189,7 @@ TEST_F(FileSystemTest, DeleteTreeKeepsFilesInUseWithTheirFoldersAndTakesReadOnly
     return EndsWith(path, u"\\Agent.exe");
   };
 
-  EXPECT_EQ(files.DeleteTree(u"c:\\program files\\trelvo\\", inUse), kErrorAccessDenied);
+  EXPECT_EQ(files.DeleteTree(u"c:\\program files\\trelvo", inUse), kErrorAccessDenied);
   EXPECT_EQ(files.ListFiles(u"C:\\"),
             std::vector<Text>{u"C:\\Program Files\\Trelvo\\Bin\\Agent.exe"})
       << Dump(files);
@@ -213,7 +215,7 @@ TEST(FileSystemSeam, TracesEveryChangeAndEveryRefusal) {
   EXPECT_FALSE(CopyFile(u"C:\\a.txt", u"C:\\Trelvo\\Logs\\b.txt", true));
   EXPECT_TRUE(DeleteFile(u"C:\\a.txt"));
   EXPECT_FALSE(DeleteFile(u"C:\\a.txt"));
-  EXPECT_NE(ShellDeleteTree(u"C:\\Trelvo\\Logs\\b.txt"), 0);  // a file, not a folder
+  EXPECT_NE(ShellDeleteTree(u"C:\\Trelvo\\Logs\\"), 0);  // the shell takes no trailing separator
   EXPECT_EQ(ShellDeleteTree(u"C:\\TRELVO"), 0);
   EXPECT_NE(ShellDeleteTree(u"C:\\Trelvo"), 0);
   EXPECT_FALSE(DirectoryExists(u"C:\\Trelvo"));
@@ -225,7 +227,7 @@ TEST(FileSystemSeam, TracesEveryChangeAndEveryRefusal) {
                 "could not copy C:\\a.txt -> C:\\Trelvo\\Logs\\b.txt: file exists",
                 "deleted C:\\a.txt",
                 "could not delete C:\\a.txt: file not found",
-                "could not delete folder tree C:\\Trelvo\\Logs\\b.txt: path not found",
+                "could not delete folder tree C:\\Trelvo\\Logs: invalid name",
                 "deleted folder tree C:\\Trelvo",
                 "could not delete folder tree C:\\Trelvo: file not found",
             }))

@@ -91,6 +91,19 @@ TEST_F(Processes, AProgramThatNeverEndsIsReportedAsHung) {
   }
 }
 
+TEST_F(Processes, AProgramThatStartsItselfWithoutEndIsReportedAsHung) {
+  pc.Program(u"D:\\again.exe", "run \"D:\\again.exe\"\n");
+  const LaunchResult launched = CreateProcess(u"D:\\again.exe");
+  try {
+    WaitForProcessKeepingMessages(launched.process);
+    FAIL() << "the wait returned";
+  } catch (const RunStopped& stop) {
+    EXPECT_NE(stop.reason.find("hung: "), std::string::npos) << stop.reason;
+    EXPECT_NE(stop.reason.find("without time passing"), std::string::npos) << stop.reason;
+  }
+  EXPECT_EQ(Now(), 0);
+}
+
 TEST_F(Processes, ElevationFollowsTheWindowsFamilyAndTheUsersAnswer) {
   struct Case {
     const char* name;
@@ -147,7 +160,7 @@ TEST_F(Processes, ScriptConditionsChooseTheBranch) {
 
 TEST(ProgramScripts, FaultyLinesAreNamedAndOtherFilesAreNoPrograms) {
   struct Case {
-    const char* content;
+    std::string content;
     const char* error;  // empty: not a program at all
   };
   const Case cases[] = {
@@ -155,6 +168,10 @@ TEST(ProgramScripts, FaultyLinesAreNamedAndOtherFilesAreNoPrograms) {
       {"", ""},
       {"qrvsim program\nfly away\n", "setup.exe:2: unknown directive 'fly'"},
       {"qrvsim program\nwait forever\n", "setup.exe:2: bad duration"},
+      // Too long for the clock: rejected, not overflowed or thrown past the file and line.
+      {"qrvsim program\nwait 9999999999999999h\n", "setup.exe:2: bad duration"},
+      {"qrvsim program\nwait 87841h\n", "setup.exe:2: bad duration"},
+      {"qrvsim program\nwait " + std::string(400, '9') + "s\n", "setup.exe:2: bad duration"},
       {"qrvsim program\nif arg x\n", "'if' without 'end'"},
       {"qrvsim program\nelse\n", "setup.exe:2: 'else' without 'if'"},
       {"qrvsim program\ntitle \"open\n", "setup.exe:2: unterminated quote"},

@@ -1,6 +1,7 @@
 #include "platform/sim/clock.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform::sim {
 
@@ -23,7 +24,9 @@ bool ParseDuration(const std::string& text, Millis* out) {
   const std::string number = text.substr(0, digitsEnd);
   const std::string unit = text.substr(digitsEnd);
   if (number.find('.') != number.rfind('.') || number == ".") return false;
-  const double value = std::stod(number);
+  // Longer numbers only lose precision or overflow; the limit below rejects them anyway.
+  if (number.size() > 20) return false;
+  const double value = std::strtod(number.c_str(), nullptr);
   double scale;
   if (unit == "ms") {
     scale = 1;
@@ -36,7 +39,9 @@ bool ParseDuration(const std::string& text, Millis* out) {
   } else {
     return false;
   }
-  *out = static_cast<Millis>(value * scale + 0.5);
+  const double millis = value * scale + 0.5;
+  if (!(millis <= static_cast<double>(kLongestDuration))) return false;
+  *out = static_cast<Millis>(millis);
   return true;
 }
 

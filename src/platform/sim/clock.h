@@ -24,7 +24,11 @@ class Clock {
 
 // "00:01:02.345"
 std::string FormatTime(Millis time);
-// "500ms", "2s", "1.5s", "30min", "1h"; false on anything else.
+// Ten years: far beyond any run, and far from overflowing the clock when added to it.
+inline constexpr Millis kLongestDuration = 10LL * 366 * 24 * 3600 * 1000;
+
+// "500ms", "2s", "1.5s", "30min", "1h"; false on anything else and on durations over
+// kLongestDuration.
 bool ParseDuration(const std::string& text, Millis* out);
 
 }  // namespace platform::sim

@@ -1,8 +1,6 @@
 // The simulated drives. Where they knowingly differ from Windows:
 // - only '\' separates path parts ('/' is an ordinary, and for new names invalid, character);
-// - trailing dots and spaces of a name are kept (Windows strips them);
-// - a trailing '\' after a file name still finds the file (Windows refuses the name);
-// - DeleteTree takes folders only (the shell's FO_DELETE also deletes a single file);
+// - trailing dots and spaces are dropped from the last name of a path only;
 // - no short (8.3) names, attributes other than read-only, times, or sharing modes.
 #include "platform/sim/file_system.h"
 
@@ -23,12 +21,25 @@ constexpr char kReadOnlyListName[] = ".readonly";
 struct NormalPath {
   char16_t drive;
   std::vector<Text> parts;
+  bool trailingSeparator = false;  // names a folder only
 };
+
+bool EndsWithSeparator(const Text& path) { return !path.empty() && path.back() == u'\\'; }
+
+// Windows drops trailing dots and blanks from the last name: "file.txt." is "file.txt".
+void DropTrailingDotsAndBlanks(Text& name) {
+  if (name == u"." || name == u"..") return;
+  while (!name.empty() && (name.back() == u'.' || name.back() == u' ')) name.pop_back();
+}
 
 std::optional<NormalPath> Normalise(const Text& path) {
   auto split = SplitWindowsPath(path);
   if (!split) return std::nullopt;
-  NormalPath normal{split->drive, {}};
+  if (!split->parts.empty() && !EndsWithSeparator(path)) {
+    DropTrailingDotsAndBlanks(split->parts.back());
+    if (split->parts.back().empty()) split->parts.pop_back();
+  }
+  NormalPath normal{split->drive, {}, EndsWithSeparator(path)};
   for (Text& part : split->parts) {
     if (part == u".") continue;
     if (part == u"..") {
@@ -251,6 +262,7 @@ const FsNode* FileSystem::Find(const Text& path) const {
     node = Child(*node, part);
     if (node == nullptr) return nullptr;
   }
+  if (normal->trailingSeparator && !node->isDirectory) return nullptr;
   return node;
 }
 
@@ -291,6 +303,7 @@ ErrorCode FileSystem::LocateForChange(const Text& path, Location* out) {
 }
 
 ErrorCode FileSystem::WriteFile(const Text& path, const std::string& content) {
+  if (EndsWithSeparator(path)) return kErrorInvalidName;  // a file name ends with a name
   Location at;
   if (const ErrorCode error = LocateForChange(path, &at)) return error;
   if (at.node != nullptr) {
@@ -340,6 +353,7 @@ ErrorCode FileSystem::ForceDirectories(const Text& path) {
 }
 
 ErrorCode FileSystem::DeleteFile(const Text& path) {
+  if (EndsWithSeparator(path)) return kErrorInvalidName;
   Location at;
   if (const ErrorCode error = LocateForChange(path, &at)) return error;
   if (at.node == nullptr) return kErrorFileNotFound;
@@ -354,6 +368,7 @@ ErrorCode FileSystem::CopyFile(const Text& from, const Text& to, bool failIfExis
     return DirectoryExists(ParentPath(from)) ? kErrorFileNotFound : kErrorPathNotFound;
   }
   if (source->isDirectory) return kErrorAccessDenied;
+  if (EndsWithSeparator(to)) return kErrorInvalidName;
   Location at;
   if (const ErrorCode error = LocateForChange(to, &at)) return error;
   if (at.node == source) return kErrorSharingViolation;  // CopyFileW onto itself
@@ -380,8 +395,15 @@ ErrorCode FileSystem::SetReadOnly(const Text& path, bool readOnly) {
 ErrorCode FileSystem::DeleteTree(const Text& path, const std::function<bool(const Text&)>& inUse) {
   Location at;
   if (const ErrorCode error = LocateForChange(path, &at)) return error;
+  // The shell takes a source that ends with a name: "C:\folder\" names nothing it can delete.
+  if (EndsWithSeparator(path)) return kErrorInvalidName;
   if (at.node == nullptr) return kErrorFileNotFound;
-  if (!at.node->isDirectory) return kErrorPathNotFound;
+  if (!at.node->isDirectory) {
+    // A single file goes as well, unless it is in use; read-only does not hold the shell back.
+    if (inUse && inUse(Canonical(path))) return kErrorAccessDenied;
+    at.parent->children.erase(Folded(at.name));
+    return kSuccess;
+  }
   if (!Prune(*at.node, Canonical(path), inUse)) return kErrorAccessDenied;
   at.parent->children.erase(Folded(at.name));
   return kSuccess;

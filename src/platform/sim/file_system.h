@@ -1,5 +1,5 @@
-// The simulated drives: Windows paths resolved case-insensitively, doubled and trailing
-// separators tolerated, read-only drives. Held in memory; loaded from and saved to a PC
+// The simulated drives: full Windows paths resolved case-insensitively, doubled separators
+// tolerated, a trailing separator naming a folder only, read-only drives. Held in memory; loaded from and saved to a PC
 // folder where each drive letter is a folder ("C/", "D/").
 #pragma once
 
@@ -53,8 +53,10 @@ class FileSystem {
   ErrorCode DeleteFile(const Text& path);
   ErrorCode CopyFile(const Text& from, const Text& to, bool failIfExists);
   ErrorCode SetReadOnly(const Text& path, bool readOnly);
-  // Deletes a folder and everything below it for good. Files for which `inUse` answers true
-  // stay, with the folders that hold them; the rest goes. kSuccess when all went.
+  // The shell's FO_DELETE: deletes a folder and everything below it (or a single file) for
+  // good, read-only files too. Files for which `inUse` answers true stay, with the folders that
+  // hold them; the rest goes. kSuccess when all went; kErrorInvalidName for a trailing
+  // separator, which the shell does not take.
   ErrorCode DeleteTree(const Text& path, const std::function<bool(const Text&)>& inUse = {});
 
   // Full paths ("C:\...") of the files below a folder, for traces and summaries.
@@ -97,6 +99,11 @@ struct SplitPath {
   std::vector<Text> parts;
 };
 std::optional<SplitPath> SplitWindowsPath(const Text& path);
+// What GetFullPathNameW makes of a path for a process whose current folder is
+// `currentDirectory` ("C:\\x"): "\\name" is on the current drive, "name" and "C:name" (on the
+// current drive) in the current folder, another drive's "D:name" in that drive's root. A
+// trailing separator stays; an empty path stays empty.
+Text FullPathName(const Text& path, const Text& currentDirectory);
 Text ParentPath(const Text& path);  // "C:\a\b" -> "C:\a"; "C:\a" -> "C:"
 Text FileNameOf(const Text& path);  // last part
 

@@ -9,18 +9,27 @@ namespace {
 
 void TraceFile(const std::string& text) { sim::CurrentMachine().trace.Add("file", text); }
 
+// The program's paths as the system resolves them, against its current folder.
+Text Full(const Text& path) {
+  return sim::FullPathName(path, sim::CurrentMachine().program.currentDirectory);
+}
+
 void TraceRefusal(const std::string& action, ErrorCode error) {
   TraceFile("could not " + action + ": " + sim::DescribeFileError(error));
 }
 
 }  // namespace
 
-bool FileExists(const Text& path) { return sim::CurrentMachine().files.FileExists(path); }
+bool FileExists(const Text& path) { return sim::CurrentMachine().files.FileExists(Full(path)); }
 
-bool DirectoryExists(const Text& path) { return sim::CurrentMachine().files.DirectoryExists(path); }
+bool DirectoryExists(const Text& path) {
+  return sim::CurrentMachine().files.DirectoryExists(Full(path));
+}
 
-bool CopyFile(const Text& from, const Text& to, bool failIfExists) {
+bool CopyFile(const Text& fromPath, const Text& toPath, bool failIfExists) {
   sim::Machine& machine = sim::CurrentMachine();
+  const Text from = Full(fromPath);
+  const Text to = Full(toPath);
   const std::string what =
       ToUtf8(machine.files.Canonical(from)) + " -> " + ToUtf8(machine.files.Canonical(to));
   // A running program's image cannot be opened for writing.
@@ -35,8 +44,9 @@ bool CopyFile(const Text& from, const Text& to, bool failIfExists) {
   return true;
 }
 
-bool DeleteFile(const Text& path) {
+bool DeleteFile(const Text& relativePath) {
   sim::Machine& machine = sim::CurrentMachine();
+  const Text path = Full(relativePath);
   const std::string what = ToUtf8(machine.files.Canonical(path));
   // DeleteFileW on a running program's image is refused with access denied.
   const ErrorCode error = machine.files.FileExists(path) && machine.processes.IsImageInUse(path)
@@ -50,8 +60,9 @@ bool DeleteFile(const Text& path) {
   return true;
 }
 
-bool ForceDirectories(const Text& path) {
+bool ForceDirectories(const Text& relativePath) {
   sim::Machine& machine = sim::CurrentMachine();
+  const Text path = Full(relativePath);
   const bool existed = machine.files.DirectoryExists(path);
   const ErrorCode error = machine.files.ForceDirectories(path);
   const std::string what = ToUtf8(machine.files.Canonical(path));
@@ -64,8 +75,9 @@ bool ForceDirectories(const Text& path) {
 }
 
 // The owner only parents the shell's error UI, which the simulator does not show.
-int ShellDeleteTree(const Text& path, WindowHandle /*owner*/) {
+int ShellDeleteTree(const Text& relativePath, WindowHandle /*owner*/) {
   sim::Machine& machine = sim::CurrentMachine();
+  const Text path = Full(relativePath);
   const std::string what = ToUtf8(machine.files.Canonical(path));
   std::string kept;
   const ErrorCode error = machine.files.DeleteTree(path, [&](const Text& file) {

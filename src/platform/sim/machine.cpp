@@ -9,6 +9,10 @@ namespace {
 
 Machine* installed = nullptr;
 
+// No real run does more than a few dozen things at one instant; a program that starts itself
+// without waiting does them without end and without time passing.
+constexpr std::uint64_t kEventsPerInstantLimit = 1000;
+
 bool Later(const auto& a, const auto& b) {
   return a.time != b.time ? a.time > b.time : a.order > b.order;
 }
@@ -50,9 +54,22 @@ void Machine::AdvanceTo(Millis time) {
     Event event = std::move(events_.back());
     events_.pop_back();
     clock.AdvanceTo(event.time);
+    CountEventAtInstant();
     event.action();
   }
   clock.AdvanceTo(time);
+}
+
+void Machine::CountEventAtInstant() {
+  if (clock.now() != instant_) {
+    instant_ = clock.now();
+    eventsAtInstant_ = 0;
+  }
+  if (++eventsAtInstant_ > kEventsPerInstantLimit) {
+    throw RunStopped{"hung: the simulated programs did " + std::to_string(kEventsPerInstantLimit) +
+                     " things at " + FormatTime(instant_) +
+                     " without time passing (a program that starts itself without end?)"};
+  }
 }
 
 MachineScope::MachineScope(Machine& machine) : previous_(installed) { installed = &machine; }

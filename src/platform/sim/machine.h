@@ -83,6 +83,9 @@ class Machine {
   Millis NextEventTime() const;
 
  private:
+  // Stops a run whose events never let the clock move on.
+  void CountEventAtInstant();
+
   struct Event {
     Millis time;
     std::uint64_t order;
@@ -90,6 +93,8 @@ class Machine {
   };
   std::vector<Event> events_;  // a heap ordered by (time, order)
   std::uint64_t nextOrder_ = 0;
+  Millis instant_ = -1;           // the time of the last event run
+  std::uint64_t eventsAtInstant_ = 0;
 };
 
 // Installs a machine for the seam's functions for the scope's lifetime.

@@ -14,6 +14,24 @@ std::optional<SplitPath> SplitWindowsPath(const Text& path) {
   return split;
 }
 
+Text FullPathName(const Text& path, const Text& currentDirectory) {
+  if (path.empty()) return path;
+  const bool hasDrive = path.size() >= 2 && path[1] == u':';
+  if (hasDrive && path.size() >= 3 && path[2] == u'\\') return path;
+  if (StartsWith(path, u"\\\\")) return path;  // a UNC name: no drive of the PC
+  Text current = currentDirectory;
+  if (!current.empty() && current.back() == u'\\') current.pop_back();
+  if (StartsWith(path, u"\\")) return current.substr(0, 2) + path;
+  if (hasDrive) {
+    const Text rest = path.substr(2);
+    if (current.size() >= 2 && FoldCase(current[0]) == FoldCase(path[0])) {
+      return rest.empty() ? current + u"\\" : current + u"\\" + rest;
+    }
+    return path.substr(0, 2) + u"\\" + rest;
+  }
+  return current + u"\\" + path;
+}
+
 Text ParentPath(const Text& path) {
   const auto split = SplitWindowsPath(path);
   if (!split) return Text();

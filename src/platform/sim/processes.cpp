@@ -233,6 +233,13 @@ std::size_t SkipBlock(const std::vector<Directive>& directives, std::size_t from
 
 }  // namespace
 
+void Processes::Terminate(std::uint32_t id) {
+  SimProcess* process = Find(id);
+  if (process == nullptr || !process->running) return;
+  process->next = process->script.directives.size();  // nothing more runs, not even later lines
+  EndProcess(*process);
+}
+
 void Processes::Step(std::uint32_t id) {
   SimProcess* process = Find(id);
   if (process == nullptr) return;

@@ -55,6 +55,8 @@ class Processes {
   bool IsRunning(std::uint32_t id) const;
   // Whether a running process was started from this file (in use, cannot be deleted).
   bool IsImageInUse(const Text& path) const;
+  // Ends a running process where it stands, as TerminateProcess does.
+  void Terminate(std::uint32_t id);
   const std::vector<std::unique_ptr<SimProcess>>& all() const { return processes_; }
 
   // Resolves a bare or relative file name the way CreateProcess (or the shell) searches.

@@ -7,7 +7,8 @@
 // folder is readable and Japanese text survives on any host.
 //
 // A write changes only the bytes of the one line it replaces or adds; every other byte of the
-// file, including lines that are not valid text, stays as it was.
+// file, including lines that are not valid text, stays as it was (but for a UTF-16 file's stray
+// last byte, which Windows drops).
 #include <algorithm>
 #include <optional>
 
@@ -166,7 +167,10 @@ std::optional<Text> Lookup(const IniDocument& ini, TextView section, TextView ke
 
 // The file's new bytes: one key line replaced in place or added at the end of its section,
 // or the section appended at the end of the file.
-std::string Updated(const std::string& bytes, TextView section, TextView key, TextView value) {
+std::string Updated(std::string bytes, TextView section, TextView key, TextView value) {
+  // A stray last byte of a UTF-16 file is no character; Windows writes the file back from its
+  // text without it, so what is appended starts on a character boundary.
+  if (bytes.starts_with("\xFF\xFE") && bytes.size() % 2 == 1) bytes.pop_back();
   const IniDocument ini(bytes);
   const auto& lines = ini.lines();
   const std::size_t header = ini.FindSection(section);

@@ -125,7 +125,8 @@ bool ParseProgramScript(const std::string& content, const std::string& fileName,
     } else if (verb == "wait" && argc == 1) {
       d.op = Op::Wait;
       if (!ParseDuration(ToUtf8(words[1]), &d.duration)) {
-        return std::string("bad duration '" + ToUtf8(words[1]) + "' (like 500ms, 20s, 30min, 1h)");
+        return "bad duration '" + ToUtf8(words[1]) +
+               "' (like 500ms, 20s, 30min, 1h; at most 10 years)";
       }
     } else if (verb == "exit" && argc == 0) {
       d.op = Op::Exit;

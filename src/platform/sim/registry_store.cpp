@@ -269,6 +269,10 @@ ErrorCode RegistryStore::CreateKey(Hive hive, const Text& path, const RegistryAc
   const auto names = NativeNames(*this, hive, path, accessor);
   if (!names) return kErrorFileNotFound;
   const bool exists = FindNames(Root(hive), *names) != nullptr;
+  // A key name holds at most 255 characters.
+  for (const Text& name : *names) {
+    if (name.size() > 255) return kErrorInvalidParameter;
+  }
   // An existing key opened for reading needs no rights; creating one needs KEY_CREATE_SUB_KEY
   // on its parent.
   if ((forWrite || !exists) && !MayWrite(hive, accessor)) return kErrorAccessDenied;

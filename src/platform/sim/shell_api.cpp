@@ -64,12 +64,14 @@ Text GetSpecialFolderPath(int csidl, WindowHandle /*owner*/) {
   return machine.files.Canonical(folder);
 }
 
-ShellLinkResult SaveShellLink(const Text& linkPath, const Text& target,
+ShellLinkResult SaveShellLink(const Text& givenPath, const Text& target,
                               const Text& workingDirectory) {
   // One value a line: a line break cannot be stored.
   if (HasLineBreak(target)) return ShellLinkResult::SetPathFailed;
   if (HasLineBreak(workingDirectory)) return ShellLinkResult::SetWorkingDirectoryFailed;
   sim::Machine& machine = sim::CurrentMachine();
+  // IPersistFile::Save takes the path as the file system resolves it.
+  const Text linkPath = sim::FullPathName(givenPath, machine.program.currentDirectory);
   const bool existed = machine.files.FileExists(linkPath);
   const Text content = Text(kLinkHeader) + u"\r\nTarget=" + target + u"\r\nWorkingDirectory=" +
                        workingDirectory + u"\r\n";
@@ -86,7 +88,9 @@ ShellLinkResult SaveShellLink(const Text& linkPath, const Text& target,
 }
 
 std::optional<ShellLinkInfo> ReadShellLink(const Text& linkPath) {
-  const auto bytes = sim::CurrentMachine().files.ReadFile(linkPath);
+  const sim::Machine& machine = sim::CurrentMachine();
+  const auto bytes =
+      machine.files.ReadFile(sim::FullPathName(linkPath, machine.program.currentDirectory));
   if (!bytes) return std::nullopt;
   std::vector<Text> lines = Split(FromUtf8(*bytes), u'\n');
   for (Text& line : lines) {

@@ -12,7 +12,7 @@ std::string Answer::Describe() const {
       if (!after.empty()) text += " after " + Quote(after);
       break;
     case AnswerKind::MessageBox:
-      text = "msgbox " + ToUtf8(button);
+      text = "msgbox " + Word(button);
       if (!expect.empty()) text += " expect " + Quote(expect);
       break;
     case AnswerKind::Consent:
