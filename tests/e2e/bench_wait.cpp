@@ -28,9 +28,9 @@ int wmain(int argc, wchar_t** argv) {
   const platform::LaunchResult child = platform::CreateProcess(platform::Text(line.begin(), line.end()));
   if (!child.ok) return 1;
   const double cpuBefore = CpuSeconds();
-  const ULONGLONG start = GetTickCount64();
+  const DWORD start = GetTickCount();
   platform::WaitForProcessKeepingMessages(child.process);
-  const double wall = static_cast<double>(GetTickCount64() - start) / 1000.0;
+  const double wall = static_cast<double>(GetTickCount() - start) / 1000.0;
   const double cpu = std::max(0.0, CpuSeconds() - cpuBefore);
   std::printf("wait %.2f s, cpu %.3f s (%.2f %%)\n", wall, cpu, wall > 0 ? 100.0 * cpu / wall : 0.0);
   return 0;
