@@ -69,6 +69,7 @@ xp_first_installation() {
   stubs_found_by_the_installer
   start_program_tracing_shell lwwHztvwumTpgkimu Japanese
   window_shown "the licence window appears" "Trelvo Link For K7 Series" 20 "同意する" || return
+  sleep 0.5
   shot licence
   check "同意する takes a mouse click" driver click "Trelvo Link For K7 Series" "同意する"
   local title
@@ -80,6 +81,7 @@ xp_first_installation() {
   window_shown "the status window in Japanese" "Installer.exe" 30 "Trelvo Link 本体をインストール中 ..." &&
     shot status
   window_shown "the completion message" "Installer.exe" 60 "インストールが完了しました。" || return
+  sleep 0.3
   shot completion
   check "OK closes the completion message" driver click "Installer.exe" OK
   check "the installer ends" program_ended 20
@@ -106,6 +108,7 @@ xp_removal_prompt() {
   leave_shortcuts "$desktop/Update TLK7.lnk"
   start_program lwwHztvwumTpgkimu Japanese AutoUpdate
   window_shown "the removal prompt" qrvInstaller 30 Cancel || return
+  sleep 0.3
   shot prompt
   driver dump qrvInstaller 2>&1 | tr -d '\r' >"$artifacts/$scenario-prompt.txt"
   check "the prompt names Add or Remove Programs, in Japanese" \
