@@ -86,10 +86,12 @@ BOOL CALLBACK CloseSearch(HWND window, LPARAM data) {
 
 bool WaitFor(const std::wstring& title, double seconds, bool present,
              const std::wstring* childText = nullptr) {
-  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+  // GetTickCount (XP has no GetTickCount64): differences stay right across its wrap.
+  const DWORD start = GetTickCount();
+  const auto limit = static_cast<DWORD>(seconds * 1000);
   for (;;) {
     if ((FindVisible(title, childText) != nullptr) == present) return true;
-    if (GetTickCount64() >= end) return false;
+    if (GetTickCount() - start >= limit) return false;
     Sleep(100);
   }
 }

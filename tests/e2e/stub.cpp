@@ -48,11 +48,12 @@ double TimeScale() {
 
 // Waits while keeping the window responsive.
 void Pump(DWORD milliseconds) {
-  const ULONGLONG end = GetTickCount64() + milliseconds;
+  // GetTickCount (XP has no GetTickCount64): differences stay right across its wrap.
+  const DWORD start = GetTickCount();
   for (;;) {
-    const ULONGLONG now = GetTickCount64();
-    if (milliseconds != INFINITE && now >= end) return;
-    const DWORD left = milliseconds == INFINITE ? INFINITE : static_cast<DWORD>(end - now);
+    const DWORD elapsed = GetTickCount() - start;
+    if (milliseconds != INFINITE && elapsed >= milliseconds) return;
+    const DWORD left = milliseconds == INFINITE ? INFINITE : milliseconds - elapsed;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, left, QS_ALLINPUT);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

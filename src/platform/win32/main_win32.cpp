@@ -1,4 +1,5 @@
 // The Windows program's entry.
+#include <cstdlib>
 #include <exception>
 
 #include "installer/installer.h"
@@ -34,6 +35,13 @@ class ComApartment {
 };
 
 }  // namespace
+
+// Replaces the runtime's default handler of std::terminate, which prints the exception's
+// demangled type and so links the whole C++ demangler (46 KB) into the exe. A GUI program has no
+// console to print to; Windows reports the abnormal end.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   RestrictDllSearch();
