@@ -1,7 +1,7 @@
 // Drives the program's windows in the Windows end-to-end tests, from inside Wine:
 //   driver wait TITLE SECONDS [TEXT] a visible top-level window with this title appears (and
 //                                    showing a child control with this text, when given)
-//   driver gone TITLE SECONDS        no visible window with this title is left
+//   driver gone TITLE SECONDS [TEXT] no visible window with this title (showing TEXT) is left
 //   driver click TITLE TEXT          a real mouse click on the child control showing TEXT
 //   driver dump TITLE                the window's client size and its child controls
 //   driver close TITLE               the system's close command (WM_CLOSE) to that window
@@ -210,11 +210,15 @@ int wmain(int argc, wchar_t** argv) {
     return WaitFor(argv[2], _wtof(argv[3]), true, &text) ? 0 : 1;
   }
   if (command == L"gone" && argc == 4) return WaitFor(argv[2], _wtof(argv[3]), false) ? 0 : 1;
+  if (command == L"gone" && argc == 5) {
+    const std::wstring text = argv[4];
+    return WaitFor(argv[2], _wtof(argv[3]), false, &text) ? 0 : 1;
+  }
   if (command == L"click" && argc == 4) return Click(argv[2], argv[3]);
   if (command == L"dump" && argc == 3) return Dump(argv[2]);
   if (command == L"close" && argc == 3) return Close(argv[2]);
   if (command == L"link" && argc == 3) return Link(argv[2]);
   if (command == L"rows" && argc == 4) return Rows(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: driver wait TITLE SECONDS [TEXT] | gone TITLE SECONDS | click TITLE TEXT | dump|close TITLE | link PATH\n");
+  std::fprintf(stderr, "usage: driver wait TITLE SECONDS [TEXT] | gone TITLE SECONDS [TEXT] | click TITLE TEXT | dump|close TITLE | link PATH | rows TITLE TEXT\n");
   return 2;
 }
