@@ -123,12 +123,6 @@ class TreeCopier {
       }
       ++index;
       const Text valueName = platform::win32::FromWide(std::wstring_view(name.data(), nameLength));
-      if (type == REG_NONE) {
-        // The simulated registry has no such values: type None marks a deletion there.
-        capture_.unreadable.push_back(HiveText(hive) + "\\" + ToUtf8(platform::win32::FromWide(path)) +
-                                      "\\" + ToUtf8(valueName) + ": a REG_NONE value, left out");
-        continue;
-      }
       RegValue value;
       value.name = valueName;
       value.type = static_cast<RegType>(type);
