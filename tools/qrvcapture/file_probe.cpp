@@ -78,14 +78,14 @@ bool IsSmallText(const Text& path, std::uint64_t size) {
 
 // Reads with every sharing mode, so nothing that has the file open is disturbed.
 bool ReadWholeFile(const Text& path, std::string* content, DWORD* error) {
-  platform::win32::UniqueKernelHandle file(
+  const HANDLE opened =
       CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) {
-    file.release();
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) {
     *error = GetLastError();
     return false;
   }
+  const platform::win32::UniqueKernelHandle file(opened);
   content->clear();
   char buffer[16384];
   for (;;) {
@@ -153,12 +153,13 @@ class FileCollector {
       return;
     }
     WIN32_FIND_DATAW entry{};
-    const HANDLE search = FindFirstFileW(ToWide(folder + u"\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) {
+    const HANDLE found = FindFirstFileW(ToWide(folder + u"\\*").c_str(), &entry);
+    if (found == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error != ERROR_FILE_NOT_FOUND) Unreadable(folder, error);
       return;
     }
+    const platform::win32::UniqueFind search(found);
     std::vector<std::pair<Text, std::uint64_t>> files;
     std::vector<Text> folders;
     do {
@@ -170,8 +171,7 @@ class FileCollector {
         files.emplace_back(folder + u"\\" + name,
                            (std::uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow);
       }
-    } while (FindNextFileW(search, &entry) != FALSE);
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &entry) != FALSE);
     for (const auto& [path, size] : files) {
       if (++filesInTree_ > kMostFilesPerTree) {
         capture_.unreadable.push_back(ToUtf8(folder) + ": more than " + std::to_string(kMostFilesPerTree) +

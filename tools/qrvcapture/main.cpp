@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "platform/text.h"
+#include "platform/win32/handles.h"
 #include "platform/win32/wide_text.h"
 
 namespace {
@@ -59,14 +60,14 @@ bool IsEmptyOrAbsent(const Text& folder) {
   if (platform::FileExists(folder)) return false;
   if (!platform::DirectoryExists(folder)) return true;
   WIN32_FIND_DATAW entry{};
-  const HANDLE search = FindFirstFileW(platform::win32::ToWide(folder + u"\\*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return true;
+  const HANDLE found = FindFirstFileW(platform::win32::ToWide(folder + u"\\*").c_str(), &entry);
+  if (found == INVALID_HANDLE_VALUE) return true;
+  const platform::win32::UniqueFind search(found);
   bool empty = true;
   do {
     const std::wstring name = entry.cFileName;
     empty = name == L"." || name == L"..";
-  } while (empty && FindNextFileW(search, &entry) != FALSE);
-  FindClose(search);
+  } while (empty && FindNextFileW(search.get(), &entry) != FALSE);
   return empty;
 }
 

@@ -29,12 +29,10 @@ Text HostPath(const Text& folder, const Text& windowsPath) {
 }
 
 bool WriteNewFile(const Text& path, const std::string& content) {
-  platform::win32::UniqueKernelHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) {
-    file.release();
-    return false;
-  }
+  const HANDLE created = CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created == INVALID_HANDLE_VALUE) return false;
+  const platform::win32::UniqueKernelHandle file(created);
   DWORD written = 0;
   return content.empty() ||
          (WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) != FALSE &&

@@ -1,6 +1,8 @@
 // The registry keys the installer reads, deletes or creates, copied into the simulated
 // registry in their native layout. On a 64-bit PC both views are read through the 64-bit view:
 // the 32-bit one is HKLM\SOFTWARE\WOW6432Node, except SOFTWARE\Classes, which both share.
+#include <algorithm>
+
 #include "capture.h"
 #include "platform/win32/windows_include.h"
 #include "platform/win32/handles.h"
