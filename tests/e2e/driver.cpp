@@ -1,11 +1,13 @@
 // Drives the program's windows in the Windows end-to-end tests, from inside Wine:
 //   driver wait TITLE SECONDS [TEXT] a visible top-level window with this title appears (and
 //                                    showing a child control with this text, when given)
-//   driver gone TITLE SECONDS        no visible window with this title is left
+//   driver gone TITLE SECONDS [TEXT] no visible window with this title (showing TEXT) is left
 //   driver click TITLE TEXT          a real mouse click on the child control showing TEXT
 //   driver dump TITLE                the window's client size and its child controls
 //   driver close TITLE               the system's close command (WM_CLOSE) to that window
 //   driver link PATH                 a shortcut's target and working folder
+//   driver rows TITLE TEXT           the check boxes of the window (shown or hidden) that holds a
+//                                    control showing TEXT: "[x] \"caption\"", the visible ones
 // Exit 0 on success, 1 when the window or control was not found in time.
 #include <windows.h>
 #include <shlobj.h>
@@ -144,6 +146,38 @@ int Close(const std::wstring& title) {
   return 0;
 }
 
+BOOL CALLBACK MatchHolding(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<Search*>(data);
+  if (TextOf(window) != *search->title) return TRUE;
+  for (HWND child : Children(window)) {
+    if (TextOf(child) == *search->childText) {
+      search->found = window;
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+// A hidden window keeps its controls: the component list's rows can be read after the install
+// sequence has hidden it. A control counts as visible by its own style, not its parent's.
+int Rows(const std::wstring& title, const std::wstring& text) {
+  Search search{&title, nullptr, &text};
+  EnumWindows(MatchHolding, reinterpret_cast<LPARAM>(&search));
+  if (search.found == nullptr) return 1;
+  for (HWND child : Children(search.found)) {
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    wchar_t className[16];
+    GetClassNameW(child, className, 16);
+    if (lstrcmpiW(className, L"Button") != 0 || (style & BS_TYPEMASK) != BS_CHECKBOX ||
+        (style & WS_VISIBLE) == 0) {
+      continue;
+    }
+    const bool checked = SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    std::printf("%s \"%s\"\n", checked ? "[x]" : "[ ]", Utf8(TextOf(child)).c_str());
+  }
+  return 0;
+}
+
 int Link(const std::wstring& path) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   IShellLinkW* link = nullptr;
@@ -178,10 +212,15 @@ int wmain(int argc, wchar_t** argv) {
     return WaitFor(argv[2], _wtof(argv[3]), true, &text) ? 0 : 1;
   }
   if (command == L"gone" && argc == 4) return WaitFor(argv[2], _wtof(argv[3]), false) ? 0 : 1;
+  if (command == L"gone" && argc == 5) {
+    const std::wstring text = argv[4];
+    return WaitFor(argv[2], _wtof(argv[3]), false, &text) ? 0 : 1;
+  }
   if (command == L"click" && argc == 4) return Click(argv[2], argv[3]);
   if (command == L"dump" && argc == 3) return Dump(argv[2]);
   if (command == L"close" && argc == 3) return Close(argv[2]);
   if (command == L"link" && argc == 3) return Link(argv[2]);
-  std::fprintf(stderr, "usage: driver wait TITLE SECONDS [TEXT] | gone TITLE SECONDS | click TITLE TEXT | dump|close TITLE | link PATH\n");
+  if (command == L"rows" && argc == 4) return Rows(argv[2], argv[3]);
+  std::fprintf(stderr, "usage: driver wait TITLE SECONDS [TEXT] | gone TITLE SECONDS [TEXT] | click TITLE TEXT | dump|close TITLE | link PATH | rows TITLE TEXT\n");
   return 2;
 }

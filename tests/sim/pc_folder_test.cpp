@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/shell.h"
+#include "platform/sim/pc_format.h"
+#include "platform/system_info.h"
+
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace platform::sim {
 namespace {
@@ -78,6 +83,8 @@ TEST_F(PcFolder, BadFilesAreNamedWithTheirLine) {
       {"unknown program directive", "D/setup.exe", "qrvsim program\nwait 1s\nfly\n", "D:\\setup.exe:3:"},
       {"malformed package", "D/pkg.msi", "qrvsim msi\nproduct-code {X}\nfile\n", "D:\\pkg.msi:3:"},
       {"unknown machine line", "machine.txt", "drive C\nwings 2\n", "machine.txt:2:"},
+      {"unknown special folder", "machine.txt", "drive C\nfolder attic \"C:\\Attic\"\n", "machine.txt:2:"},
+      {"special folder without a drive", "machine.txt", "drive C\nfolder desktop Desktop\n", "machine.txt:2:"},
       {"bad answer", "answers.txt", "consent maybe\n", "answers.txt:1:"},
       {"missing drive folder", "machine.txt", "drive C\ndrive E\n", "E"},
   };
@@ -98,6 +105,60 @@ TEST_F(PcFolder, AnUnreadableMachineDescriptionIsReported) {
   Machine machine;
   PcFolderInfo info;
   EXPECT_NE(Load(machine, info).find("machine.txt: cannot be read"), std::string::npos);
+}
+
+// What qrvcapture writes from a real PC: every line reads back into the same description.
+TEST(MachineFile, AWrittenDescriptionReadsBackTheSame) {
+  MachineDescription pc;
+  pc.name = u"Captured from \"K7-LAB\"";
+  pc.major = 6;
+  pc.minor = 2;
+  pc.build = 9200;
+  pc.servicePack = u"";
+  pc.productType = 3;
+  pc.architecture = 12;
+  pc.architecture32Bit = 0;
+  pc.hasNativeSystemInfo = false;
+  pc.uac = true;
+  pc.administrator = false;
+  pc.elevated = true;
+  pc.userName = u"山田";
+  pc.year = 2031;
+  pc.specialFolders = {{kCsidlDesktop, u"D:\\Profiles\\山田\\Desktop"},
+                       {kCsidlCommonStartup, u"C:\\All\\Startup"}};
+  const std::vector<std::pair<char16_t, bool>> drives = {{u'C', false}, {u'D', true}};
+  const std::string text = FormatMachineFile(pc, drives, u"D:\\qrvInstaller.exe");
+
+  MachineDescription read;
+  PcFolderInfo info;
+  Millis clock = 1;
+  std::vector<std::pair<char16_t, bool>> readDrives;
+  std::string error;
+  ASSERT_TRUE(ParseMachineFile(text, "machine.txt", &read, &info, &clock, &readDrives, &error))
+      << error << "\n" << text;
+  EXPECT_EQ(read.name, pc.name);
+  EXPECT_EQ(std::tie(read.major, read.minor, read.build, read.platformId, read.productType),
+            std::tie(pc.major, pc.minor, pc.build, pc.platformId, pc.productType));
+  EXPECT_EQ(read.servicePack, pc.servicePack);
+  EXPECT_EQ(read.architecture, pc.architecture);
+  EXPECT_EQ(read.architecture32Bit, pc.architecture32Bit);
+  EXPECT_EQ(std::tie(read.hasNativeSystemInfo, read.uac, read.administrator, read.elevated),
+            std::tie(pc.hasNativeSystemInfo, pc.uac, pc.administrator, pc.elevated));
+  EXPECT_EQ(read.userName, pc.userName);
+  EXPECT_EQ(read.year, pc.year);
+  EXPECT_EQ(read.specialFolders, pc.specialFolders);
+  EXPECT_EQ(readDrives, drives);
+  EXPECT_EQ(info.program, u"D:\\qrvInstaller.exe");
+
+  // The program sees the recorded machine: the 32-bit view of an ARM64 PC, the placed desktop.
+  Machine machine(read);
+  machine.files.AddDrive(u'D', false);
+  machine.files.ForceDirectories(u"D:\\Profiles\\山田\\Desktop");
+  MachineScope scope(machine);
+  EXPECT_EQ(SystemProcessorArchitecture(), 0);
+  EXPECT_EQ(NativeProcessorArchitecture(), std::nullopt);
+  EXPECT_EQ(GetSpecialFolderPath(kCsidlDesktop), u"D:\\Profiles\\山田\\Desktop");
+  EXPECT_TRUE(machine.ProgramMayWriteMachine() == false);  // not an administrator
 }
 
 TEST(PcChanges, ListsAddedChangedAndRemovedValuesAndFiles) {

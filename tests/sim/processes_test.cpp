@@ -123,6 +123,11 @@ TEST_F(Processes, ElevationFollowsTheWindowsFamilyAndTheUsersAnswer) {
       {"plain program", Windows7x64(), true, "", false, "", kSuccess, false},
       {"XP administrator", WindowsXp32(), true, "", true, "", kSuccess, true},
       {"XP runas shows Run As", WindowsXp32(), true, "runas", false, "consent allow\n", kSuccess, true},
+      // An elevated process starts programs elevated without a prompt.
+      {"runas, the user's programs elevated", Elevated(Windows7x64()), true, "runas", false, "",
+       kSuccess, true},
+      {"manifest, the user's programs elevated", Elevated(Windows7x64()), false, "", true, "",
+       kSuccess, true},
   };
   for (const Case& c : cases) {
     SimPc other(c.pc);
@@ -140,7 +145,11 @@ TEST_F(Processes, ElevationFollowsTheWindowsFamilyAndTheUsersAnswer) {
 
 TEST_F(Processes, ABrokenProgramFileIsABadExecutable) {
   ASSERT_EQ(machine.files.WriteFile(u"D:\\broken.exe", "MZ\x90\x00"), kSuccess);
-  EXPECT_EQ(CreateProcess(u"D:\\broken.exe").error, kErrorBadExeFormat);
+  EXPECT_EQ(CreateProcess(u"D:\\broken.exe -removeonly  /q").error, kErrorBadExeFormat);
+  // A captured PC's programs are such files: the trace keeps what was asked of them.
+  EXPECT_NE(pc.TraceText().find(R"(failed (process): "D:\broken.exe" -removeonly  /q -- not a valid program)"),
+            std::string::npos)
+      << pc.TraceText();
 }
 
 TEST_F(Processes, ScriptConditionsChooseTheBranch) {

@@ -1,6 +1,7 @@
 // The simulated registry's .reg files: import, export and one value line.
 #include <gtest/gtest.h>
 
+#include "platform/sim/pc_format.h"
 #include "platform/sim/registry_store.h"
 
 namespace platform::sim {
@@ -141,6 +142,10 @@ TEST(RegistryRegFile, ExportImportExportIsIdentical) {
   std::string error;
   ASSERT_TRUE(copy.ImportReg(exported, "export.reg", &error)) << error << "\n" << exported;
   EXPECT_EQ(copy.ExportReg(), exported);
+  // In regedit's own encoding, as qrvcapture writes it, the file reads the same.
+  RegistryStore fromRegedit;
+  ASSERT_TRUE(fromRegedit.ImportReg(RegeditFileBytes(exported), "utf16.reg", &error)) << error;
+  EXPECT_EQ(fromRegedit.ExportReg(), exported);
   const RegNode* copied = copy.Find(Hive::LocalMachine, u"SOFTWARE\\トレルボ\\\"Quoted\" [x]");
   ASSERT_NE(copied, nullptr) << exported;
   for (const RegValue& value : key.values) {

@@ -24,6 +24,12 @@ inline MachineDescription WindowsXp32() {
   return xp;
 }
 
+// The user's programs start elevated (an elevated shell, Wine).
+inline MachineDescription Elevated(MachineDescription description) {
+  description.elevated = true;
+  return description;
+}
+
 class SimPc {
  public:
   explicit SimPc(MachineDescription description = Windows7x64())

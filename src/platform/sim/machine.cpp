@@ -23,14 +23,21 @@ WindowsFamily MachineDescription::family() const {
   return platformId == 2 && major >= 6 ? WindowsFamily::VistaOrLater : WindowsFamily::Xp;
 }
 
+std::uint16_t MachineDescription::ArchitectureFor32BitProcess() const {
+  if (architecture32Bit) return *architecture32Bit;
+  return is64Bit() ? std::uint16_t{0} : architecture;
+}
+
 Machine::Machine(MachineDescription machineDescription)
     : description(std::move(machineDescription)) {
   registry.SetIs64BitMachine(description.is64Bit());
 }
 
+bool Machine::ProgramElevated() const { return program.elevated || description.elevated; }
+
 bool Machine::ProgramMayWriteMachine() const {
   if (!description.administrator) return false;
-  return !description.uac || program.elevated;
+  return !description.uac || ProgramElevated();
 }
 
 RegistryAccessor Machine::ProgramRegistryAccessor() const {

@@ -11,6 +11,7 @@
 
 #include "platform/sim/clock.h"
 #include "platform/sim/desktop.h"
+#include "platform/sim/machine_description.h"
 #include "platform/sim/file_system.h"
 #include "platform/sim/processes.h"
 #include "platform/sim/registry_store.h"
@@ -24,28 +25,6 @@ namespace platform::sim {
 // not a std::exception, so no handler of the program catches it.
 struct RunStopped {
   std::string reason;
-};
-
-enum class WindowsFamily { Xp, VistaOrLater };
-
-struct MachineDescription {
-  Text name = u"PC";
-  // GetVersionExW
-  std::uint32_t platformId = 2;
-  std::uint32_t major = 6;
-  std::uint32_t minor = 1;
-  Text servicePack;
-  bool versionQueryFails = false;
-  // Processor architecture code: 0 x86, 9 x64, others possible.
-  std::uint16_t architecture = 9;
-  bool hasNativeSystemInfo = true;
-  // User rights: on a UAC Windows a process is elevated only through consent ("runas").
-  bool uac = true;
-  bool administrator = true;
-  Text userName = u"User";
-  int year = 2026;  // the local calendar year
-  WindowsFamily family() const;
-  bool is64Bit() const { return architecture != 0; }
 };
 
 // The front-end's own process as the seam presents it.
@@ -71,6 +50,7 @@ class Machine {
   ProgramContext program;
 
   // Rights of the front-end process for the registry and the drives.
+  bool ProgramElevated() const;
   RegistryAccessor ProgramRegistryAccessor() const;
   bool ProgramMayWriteMachine() const;
 

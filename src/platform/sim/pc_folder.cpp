@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/sim/pc_format.h"
 #include "platform/sim/words.h"
 
 namespace platform::sim {
@@ -117,6 +118,19 @@ bool ParseMachineFile(const std::string& content, const std::string& fileName,
     } else if (key == "architecture" && w.size() == 2 && ParseUnsigned(w[1], &number) &&
                number <= 0xFFFF) {
       parsed.architecture = static_cast<std::uint16_t>(number);
+    } else if (key == "build" && w.size() == 2 && ParseUnsigned(w[1], &number) &&
+               number <= 0xFFFFFFFF) {
+      parsed.build = static_cast<std::uint32_t>(number);
+    } else if (key == "product-type" && w.size() == 2 && ParseUnsigned(w[1], &number) &&
+               number <= 0xFF) {
+      parsed.productType = static_cast<std::uint8_t>(number);
+    } else if (key == "architecture-32bit" && w.size() == 2 && ParseUnsigned(w[1], &number) &&
+               number <= 0xFFFF) {
+      parsed.architecture32Bit = static_cast<std::uint16_t>(number);
+    } else if (key == "elevated" && w.size() == 2 && ParseYesNo(w[1], &parsed.elevated)) {
+    } else if (key == "folder" && w.size() == 3 && SpecialFolderCsidl(w[1]) &&
+               SplitWindowsPath(w[2])) {
+      parsed.specialFolders[*SpecialFolderCsidl(w[1])] = w[2];
     } else if (key == "native-system-info" && w.size() == 2 &&
                ParseYesNo(w[1], &parsed.hasNativeSystemInfo)) {
     } else if (key == "uac" && w.size() == 2 && ParseYesNo(w[1], &parsed.uac)) {
@@ -348,6 +362,7 @@ void CreateStandardFolders(Machine& machine) {
                profile + u"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup",
                programData + u"\\Startup", u"C:\\Users\\Public\\Desktop"};
   }
+  for (const auto& [csidl, path] : machine.description.specialFolders) folders.push_back(path);
   folders.push_back(u"C:\\Program Files");
   if (machine.description.is64Bit()) folders.push_back(u"C:\\Program Files (x86)");
   folders.push_back(u"C:\\Windows\\System32");

@@ -18,7 +18,7 @@ namespace {
 
 sim::LaunchRequest FromProgram(const sim::Machine& machine) {
   sim::LaunchRequest request;
-  request.parentElevated = machine.program.elevated;
+  request.parentElevated = machine.ProgramElevated();
   request.parentFolder = sim::ParentPath(machine.program.path);
   request.currentDirectory = machine.program.currentDirectory;
   return request;

@@ -130,7 +130,10 @@ LaunchOutcome Processes::Launch(const LaunchRequest& request) {
   std::string parseError;
   const auto content = machine_.files.ReadFile(image);
   if (!content || !ParseProgramScript(*content, ToUtf8(image), &script, &parseError)) {
-    machine_.trace.Add("launch", "failed (" + how + "): " + ToUtf8(image) +
+    // With its arguments: a PC captured from a real one holds placeholders for its programs,
+    // and what the installer asked of them is the point of the replay.
+    const Text launched = u"\"" + image + u"\"" + (arguments.empty() ? u"" : u" " + arguments);
+    machine_.trace.Add("launch", "failed (" + how + "): " + ToUtf8(launched) +
                                      (parseError.empty() ? " -- not a valid program"
                                                          : " -- " + parseError));
     return {kErrorBadExeFormat, 0};
@@ -146,15 +149,16 @@ LaunchOutcome Processes::Launch(const LaunchRequest& request) {
                                        " -- the program requires elevation");
       return {kErrorElevationRequired, 0};
     }
-    // On a UAC Windows the consent prompt; on XP "runas" shows the Run As dialog.
-    if (uac || request.verb == u"runas") {
+    // On a UAC Windows the consent prompt, unless the starting process is elevated already;
+    // on XP "runas" shows the Run As dialog.
+    if (uac ? !elevated : request.verb == u"runas") {
       if (!machine_.desktop.AskConsent(image)) {
         machine_.trace.Add("launch", "failed (" + how + "): " + ToUtf8(image) +
                                          " -- the user declined elevation");
         return {kErrorCancelled, 0};
       }
       elevated = true;
-    } else if (!pc.administrator) {
+    } else if (!uac && !pc.administrator) {
       machine_.trace.Add("launch", "failed (" + how + "): " + ToUtf8(image) + " -- access denied");
       return {kErrorAccessDenied, 0};
     }

@@ -272,6 +272,14 @@ std::string Escaped(const Text& text) {
   return out;
 }
 
+// Appended piece by piece: "\"" + text + "\"" trips GCC 12's -Wrestrict at -O3 (a false alarm).
+std::string Quoted(const Text& text) {
+  std::string out = "\"";
+  out += Escaped(text);
+  out += '"';
+  return out;
+}
+
 // The text of a REG_SZ that "..." reproduces exactly; nullopt for data that needs hex(1).
 std::optional<Text> QuotableString(const RegValue& value) {
   const auto& data = value.data;
@@ -289,7 +297,7 @@ std::optional<Text> QuotableString(const RegValue& value) {
 std::string FormatData(const RegValue& value) {
   char buffer[16];
   if (value.type == RegType::Sz) {
-    if (const auto text = QuotableString(value)) return "\"" + Escaped(*text) + "\"";
+    if (const auto text = QuotableString(value)) return Quoted(*text);
   }
   if (value.type == RegType::Dword && value.data.size() == 4) {
     std::snprintf(buffer, sizeof buffer, "dword:%08x", static_cast<unsigned>(*value.AsDword()));
@@ -311,7 +319,7 @@ std::string FormatData(const RegValue& value) {
 
 void ExportValues(std::string& out, const RegNode& node) {
   for (const RegValue& value : node.values) {
-    out += value.name.empty() ? "@" : "\"" + Escaped(value.name) + "\"";
+    out += value.name.empty() ? std::string("@") : Quoted(value.name);
     out += '=';
     out += FormatData(value);
     out += '\n';

@@ -12,6 +12,7 @@
 
 #include "platform/shell.h"
 #include "platform/sim/machine.h"
+#include "platform/sim/pc_format.h"
 
 namespace platform {
 
@@ -19,8 +20,13 @@ namespace {
 
 constexpr char16_t kLinkHeader[] = u"[qrvsim shell link]";
 
-// The folder each CSIDL names on a default installation of the family, or empty.
+// The folder each CSIDL names: where machine.txt places it, else on a default installation
+// of the family, or empty.
 Text SpecialFolder(const sim::MachineDescription& description, int csidl) {
+  if (const auto placed = description.specialFolders.find(csidl);
+      placed != description.specialFolders.end()) {
+    return placed->second;
+  }
   if (csidl == kCsidlProgramFilesX86) {
     return description.is64Bit() ? u"C:\\Program Files (x86)" : u"C:\\Program Files";
   }
@@ -73,9 +79,8 @@ ShellLinkResult SaveShellLink(const Text& givenPath, const Text& target,
   // IPersistFile::Save takes the path as the file system resolves it.
   const Text linkPath = sim::FullPathName(givenPath, machine.program.currentDirectory);
   const bool existed = machine.files.FileExists(linkPath);
-  const Text content = Text(kLinkHeader) + u"\r\nTarget=" + target + u"\r\nWorkingDirectory=" +
-                       workingDirectory + u"\r\n";
-  const ErrorCode error = machine.files.WriteFile(linkPath, ToUtf8(content));
+  const ErrorCode error =
+      machine.files.WriteFile(linkPath, sim::ShortcutFileText(target, workingDirectory));
   const std::string what = ToUtf8(machine.files.Canonical(linkPath) + u" -> " + target + u" (in " +
                                   workingDirectory + u")");
   if (error != kSuccess) {

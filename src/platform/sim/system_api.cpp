@@ -18,8 +18,7 @@ std::optional<std::uint16_t> NativeProcessorArchitecture() {
 
 // A 32-bit process on a 64-bit Windows is told it runs on x86.
 std::uint16_t SystemProcessorArchitecture() {
-  const sim::MachineDescription& pc = sim::CurrentMachine().description;
-  return pc.is64Bit() ? kProcessorArchitectureIntel : pc.architecture;
+  return sim::CurrentMachine().description.ArchitectureFor32BitProcess();
 }
 
 int CurrentYear() { return sim::CurrentMachine().description.year; }

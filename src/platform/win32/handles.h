@@ -47,6 +47,9 @@ struct KeyCloser {
 struct HandleCloser {
   void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
+struct FindCloser {
+  void operator()(HANDLE search) const { FindClose(search); }
+};
 struct PidlFreer {
   void operator()(LPITEMIDLIST pidl) const { CoTaskMemFree(pidl); }
 };
@@ -69,6 +72,8 @@ struct ComReleaser {
 using UniqueKey = UniqueHandle<HKEY, KeyCloser>;
 // Process and thread handles; null, never INVALID_HANDLE_VALUE, marks "none" for these.
 using UniqueKernelHandle = UniqueHandle<HANDLE, HandleCloser>;
+// Searches of FindFirstFileW; a failed search (INVALID_HANDLE_VALUE) is never held.
+using UniqueFind = UniqueHandle<HANDLE, FindCloser>;
 using UniquePidl = UniqueHandle<LPITEMIDLIST, PidlFreer>;
 using UniqueModule = UniqueHandle<HMODULE, ModuleFreer>;
 using UniqueWindow = UniqueHandle<HWND, WindowDestroyer>;
