@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,9 +36,16 @@ TEST(LicenceWindow, ShowsOneTextEnlargedAndJapaneseButtonsForAnyOtherLanguage) {
   for (const Case& c : {Case{u"English", true}, Case{u"Japanese", false}, Case{u"", false},
                         Case{u"english", false}}) {
     InstallerPc pc;
+    pc.machine.description.year = 2031;
     Language = c.language;
     TfrmAccept accept;
     accept.FormShow(accept);
+    // The shown text, not only the helper, carries this year; the window stays above the others.
+    const auto& english = accept.lbxENG.lines();
+    EXPECT_TRUE(std::find(english.begin(), english.end(), Text(u"Copyright (C) 2031 Halvoren Co., Ltd.")) !=
+                english.end())
+        << "no copyright line of 2031";
+    EXPECT_TRUE(accept.stayOnTop());
     const platform::Memo& shown = c.english ? accept.lbxENG : accept.lbxJPN;
     const platform::Memo& hidden = c.english ? accept.lbxJPN : accept.lbxENG;
     EXPECT_TRUE(shown.visible() && !hidden.visible()) << platform::ToUtf8(c.language);

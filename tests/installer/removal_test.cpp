@@ -324,6 +324,10 @@ TEST(MessageDialog, ShowsTheCurrentTextAndEndsWithOkOrCancel) {
   EXPECT_EQ(pc.dialog.lblMessage.caption(), u"one\r\n\r\ntwo");
   EXPECT_EQ(pc.dialog.ShowModal(), platform::kModalResultCancel);  // the system's close command
   EXPECT_FALSE(pc.dialog.visible());
+  // A fixed dialog frame without title-bar buttons: only OK and Cancel end it.
+  EXPECT_TRUE(pc.Traced("window", "shown modal \"qrvInstaller\" (frmMessageDlg) 444x198"));
+  EXPECT_EQ(pc.dialog.borderStyle(), platform::BorderStyle::Dialog);
+  EXPECT_FALSE(pc.dialog.borderIcons());
 }
 
 TEST(StatusWindow, ShowsWithoutModalityAndClosingOnlyHides) {
@@ -332,6 +336,9 @@ TEST(StatusWindow, ShowsWithoutModalityAndClosingOnlyHides) {
   status.lblStatus.SetCaption(u"Installing Trelvo Link ...");
   status.Show();  // returns at once; no answer is needed
   EXPECT_TRUE(pc.Traced("window", "shown \"Installer.exe\" (frmStatus) 419x72, on top"));
+  // The ordinary resizable frame with its system menu and close box.
+  EXPECT_EQ(status.borderStyle(), platform::BorderStyle::Sizeable);
+  EXPECT_TRUE(status.borderIcons());
   status.Close();
   status.Close();
   EXPECT_FALSE(status.visible());
