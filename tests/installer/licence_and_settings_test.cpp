@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "installer/accept_form.h"
 #include "installer/install_comm.h"
@@ -61,25 +58,9 @@ TEST(LicenceWindow, ShowsOneTextEnlargedAndJapaneseButtonsForAnyOtherLanguage) {
   }
 }
 
-// The installation medium of the shipped templates, laid on D:.
-void LayMedium(InstallerPc& pc) {
-  namespace fs = std::filesystem;
-  const fs::path medium = fs::path(QRV_SOURCE_DIR) / "pcs" / "media" / "k7-cd";
-  for (const auto& entry : fs::recursive_directory_iterator(medium)) {
-    if (!entry.is_regular_file()) continue;
-    Text path = u"D:";
-    for (const auto& part : fs::relative(entry.path(), medium)) path += u"\\" + platform::FromUtf8(part.string());
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    pc.machine.files.ForceDirectories(platform::sim::ParentPath(path));
-    ASSERT_EQ(pc.machine.files.WriteFile(path, content.str()), platform::kSuccess) << entry.path();
-  }
-}
-
 TEST(SettingsFile, AFailedWriteIsToldByNameAndTheInstallationStillEnds) {
   InstallerPc pc;
-  LayMedium(pc);
+  pc.LayMedium();
   // A folder stands where the settings file should be: the write cannot succeed.
   pc.machine.files.ForceDirectories(u"C:\\Halvoren\\K7Series\\TrelvoLink\\qrvtl.ini");
   pc.Answers(
