@@ -505,6 +505,26 @@ const std::map<std::string, Check>& Checks() {
          EXPECT_EQ(Picture(s, "frmStatus"), "(frmStatus not shown)");
          EXPECT_EQ(Boxes(s), (std::vector<std::string>{Completion("Installation was completed.")}));
        }},
+      {"driver-64-old-replaced",
+       [](const Outcome& o) {
+         const Start& s = o.first();
+         // Below 01.00 the medium's setup is run over the old release, then again to install.
+         EXPECT_EQ(Launches(s), (std::vector<std::string>{
+             R"(started (shell, elevated): "D:\x64\usb0100\setup.exe" /clone_wait)",
+             R"(started (shell, elevated): "D:\x64\usb0100\setup.exe" /clone_wait)"}));
+         EXPECT_EQ(InstalledDriver(s), "64-bit \"01.00\"");
+         EXPECT_EQ(Boxes(s), (std::vector<std::string>{Completion("Installation was completed.")}));
+       }},
+      {"driver-64-maintenance",
+       [](const Outcome& o) {
+         const Start& s = o.first();
+         // From 01.00 on, the installed release's own maintenance program removes it.
+         EXPECT_EQ(Launches(s), (std::vector<std::string>{
+             R"(started (shell, elevated): "C:\Program Files (x86)\InstallShield Installation Information\{A04C8E27-D6F1-4B3A-9E85-3F72B1C0D964}\setup.exe" -runfromtemp -l0x0409  -removeonly)",
+             R"(started (shell, elevated): "D:\x64\usb0101\setup.exe" /clone_wait)"}));
+         EXPECT_EQ(InstalledDriver(s), "64-bit \"01.01\"");
+         EXPECT_EQ(Boxes(s), (std::vector<std::string>{Completion("Installation was completed.")}));
+       }},
       {"driver-marker-uac",
        [](const Outcome& o) {
          const Start& s = o.first();
