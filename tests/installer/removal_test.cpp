@@ -248,6 +248,7 @@ TEST(UninstallQrvTrelvoLink, ARunningApplicationAndReadOnlyFilesDoNotStopTheRemo
 
 MachineDescription VistaSp2x86() {
   MachineDescription vista = platform::sim::WindowsXp32();
+  vista.name = u"Vista";
   vista.major = 6;
   vista.minor = 0;
   vista.servicePack = u"Service Pack 2";
