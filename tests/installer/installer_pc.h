@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,22 @@ class InstallerPc : public platform::sim::SimPc {
     registry.Create(Hive::LocalMachine, u"SOFTWARE\\Classes\\Installer\\Assemblies\\C:|Program Files|Halvoren|"
                                         u"Trelvo Link For K7 Series|x64|TrelvoLinkK7.exe")
         .SetValue(RegValue::MultiString(u"TrelvoLinkK7,Version=\"2.1.0.5\",Culture=\"neutral\"", {u""}));
+  }
+
+  // The installation medium of the shipped templates, laid on D:.
+  void LayMedium() {
+    namespace fs = std::filesystem;
+    const fs::path medium = fs::path(QRV_SOURCE_DIR) / "pcs" / "media" / "k7-cd";
+    for (const auto& entry : fs::recursive_directory_iterator(medium)) {
+      if (!entry.is_regular_file()) continue;
+      Text path = u"D:";
+      for (const auto& part : fs::relative(entry.path(), medium)) path += u"\\" + platform::FromUtf8(part.string());
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::stringstream content;
+      content << in.rdbuf();
+      machine.files.ForceDirectories(platform::sim::ParentPath(path));
+      ASSERT_EQ(machine.files.WriteFile(path, content.str()), platform::kSuccess) << entry.path();
+    }
   }
 
   // Runs one start of the program with `arguments` (each quoted when it holds a blank).

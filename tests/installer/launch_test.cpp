@@ -120,6 +120,9 @@ TEST(LaunchLogic, AReadOnlyProgramFolderReportsTheLogFileAndStillEnds) {
   pc.machine.files.AddDrive(u'D', true);  // the medium is a CD
   pc.Answers("msgbox OK expect \"Unable to write to D:\\qrvInstaller.log.\"\n");
   EXPECT_EQ(pc.Run({kToken, u"English", u"AutoUpdate"}), "") << pc.TraceText();
+  // The framework's box, captioned with the title the program has from its start.
+  EXPECT_EQ(pc.machine.trace.Texts("msgbox"),
+            std::vector<std::string>{"\"qrvInstaller\"\nUnable to write to D:\\qrvInstaller.log.\n[OK]"});
   EXPECT_FALSE(pc.machine.files.FileExists(u"D:\\qrvInstaller.log"));
   EXPECT_FALSE(pc.Traced("shortcut", "Update TLK7"));
   EXPECT_TRUE(pc.ModalWindows().empty());

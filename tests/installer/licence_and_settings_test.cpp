@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "installer/accept_form.h"
 #include "installer/install_comm.h"
@@ -35,9 +33,16 @@ TEST(LicenceWindow, ShowsOneTextEnlargedAndJapaneseButtonsForAnyOtherLanguage) {
   for (const Case& c : {Case{u"English", true}, Case{u"Japanese", false}, Case{u"", false},
                         Case{u"english", false}}) {
     InstallerPc pc;
+    pc.machine.description.year = 2031;
     Language = c.language;
     TfrmAccept accept;
     accept.FormShow(accept);
+    // The shown text, not only the helper, carries this year; the window stays above the others.
+    const auto& english = accept.lbxENG.lines();
+    EXPECT_TRUE(std::find(english.begin(), english.end(), Text(u"Copyright (C) 2031 Halvoren Co., Ltd.")) !=
+                english.end())
+        << "no copyright line of 2031";
+    EXPECT_TRUE(accept.stayOnTop());
     const platform::Memo& shown = c.english ? accept.lbxENG : accept.lbxJPN;
     const platform::Memo& hidden = c.english ? accept.lbxJPN : accept.lbxENG;
     EXPECT_TRUE(shown.visible() && !hidden.visible()) << platform::ToUtf8(c.language);
@@ -53,25 +58,9 @@ TEST(LicenceWindow, ShowsOneTextEnlargedAndJapaneseButtonsForAnyOtherLanguage) {
   }
 }
 
-// The installation medium of the shipped templates, laid on D:.
-void LayMedium(InstallerPc& pc) {
-  namespace fs = std::filesystem;
-  const fs::path medium = fs::path(QRV_SOURCE_DIR) / "pcs" / "media" / "k7-cd";
-  for (const auto& entry : fs::recursive_directory_iterator(medium)) {
-    if (!entry.is_regular_file()) continue;
-    Text path = u"D:";
-    for (const auto& part : fs::relative(entry.path(), medium)) path += u"\\" + platform::FromUtf8(part.string());
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    pc.machine.files.ForceDirectories(platform::sim::ParentPath(path));
-    ASSERT_EQ(pc.machine.files.WriteFile(path, content.str()), platform::kSuccess) << entry.path();
-  }
-}
-
 TEST(SettingsFile, AFailedWriteIsToldByNameAndTheInstallationStillEnds) {
   InstallerPc pc;
-  LayMedium(pc);
+  pc.LayMedium();
   // A folder stands where the settings file should be: the write cannot succeed.
   pc.machine.files.ForceDirectories(u"C:\\Halvoren\\K7Series\\TrelvoLink\\qrvtl.ini");
   pc.Answers(

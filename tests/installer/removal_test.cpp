@@ -55,6 +55,7 @@ class RemovalPc : public InstallerPc {
     ResetSetupListState();
     frmSetupList = &list;
     frmMessageDlg = &dialog;
+    frmStatus = &status;
     list.OS64bitFlag = machine.description.is64Bit() ? 1 : 0;
     WinVersionName = machine.description.is64Bit() ? u"7 Service Pack 1" : u"Windows XP Service Pack 3";
     UninstallPromptText = kPrompt;
@@ -65,6 +66,7 @@ class RemovalPc : public InstallerPc {
   ~RemovalPc() {
     frmSetupList = nullptr;
     frmMessageDlg = nullptr;
+    frmStatus = nullptr;
   }
 
   void File(const Text& path, const std::string& content) {
@@ -107,6 +109,7 @@ class RemovalPc : public InstallerPc {
 
   TfrmSetupList list;
   TfrmMessageDlg dialog;
+  TfrmStatus status;
 };
 
 enum class Before { Nothing, Installed, InstalledXp, CachedPackageMissing };
@@ -243,6 +246,92 @@ TEST(UninstallQrvTrelvoLink, ARunningApplicationAndReadOnlyFilesDoNotStopTheRemo
   EXPECT_EQ(pc.machine.files.ReadFile(kEarlierExe), "half-removed");
 }
 
+MachineDescription VistaSp2x86() {
+  MachineDescription vista = platform::sim::WindowsXp32();
+  vista.name = u"Vista";
+  vista.major = 6;
+  vista.minor = 0;
+  vista.servicePack = u"Service Pack 2";
+  vista.uac = true;
+  return vista;
+}
+
+MachineDescription XpWithoutServicePack() {
+  MachineDescription xp = platform::sim::WindowsXp32();
+  xp.servicePack.clear();
+  return xp;
+}
+
+// The Uninstall button on a PC as evaluated: the driver through the medium's setup of the
+// installed driver's bitness, whatever its release, then the application; the prompts worded for
+// the Windows they run on.
+TEST(UninstallSequence, RemovesTheDriverThenTheApplication) {
+  const std::string driverSetup = R"(started (shell, elevated): "D:\x64\usb0100\setup.exe" /clone_wait)";
+  const std::string removal = R"("C:\Windows\System32\msiexec.exe" /q /x {5B8E2D94-71A3-4C0F-8D26-E49F03A7B152})";
+  struct Case {
+    const char* name;
+    MachineDescription machine;
+    const char16_t* driver64;  // DisplayVersion of the 64-bit driver's uninstall entry; null: none
+    int driverState;           // as evaluated
+    bool application;
+    std::string answers;
+    std::vector<std::string> launches;
+    int prompts;
+    const char* wording;  // of the Control Panel's page in the prompt text
+  };
+  const Case cases[] = {
+      {"an older driver (state 2): the medium's setup all the same", platform::sim::Windows7x64(), u"00.01", 2,
+       true, "consent allow\nconsent allow\n", {driverSetup, "started (shell, verb runas, elevated): " + removal},
+       0, "Programs and Features"},
+      {"no driver (state 1): no setup, the application at once", platform::sim::Windows7x64(), nullptr, 1,
+       true, "consent allow\n", {"started (shell, verb runas, elevated): " + removal}, 0, "Programs and Features"},
+      {"nothing of the application detected: one prompt, then done", platform::sim::Windows7x64(), u"01.00", 0,
+       false, "consent allow\n" + kOk, {driverSetup}, 1, "Programs and Features"},
+      {"Vista: \"Programs and Features\" too", VistaSp2x86(), nullptr, 1, false, kOk, {}, 1, "Programs and Features"},
+      {"\"Windows XP\" alone: \"Add or Remove Programs\", no runas for the removal", XpWithoutServicePack(), nullptr, 1, true, "",
+       {"started (shell, elevated): " + removal}, 0, "Add or Remove Programs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemovalPc pc(c.machine);
+    pc.LayMedium();
+    if (c.driver64 != nullptr) {
+      pc.machine.registry
+          .Create(platform::Hive::LocalMachine,
+                  u"SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+                  u"{A04C8E27-D6F1-4B3A-9E85-3F72B1C0D964}")
+          .SetValue(platform::sim::RegValue::String(u"DisplayVersion", c.driver64));
+    }
+    if (c.application) pc.InstallApplication();
+    pc.list.FormShow(pc.list);
+    // Only the button runs here: the timer that the evaluation starts for what is missing stays off.
+    pc.list.tmrAutoStart.SetEnabled(false);
+    EXPECT_EQ(UsbDriverState, c.driverState);
+    pc.machine.trace.Clear();
+    pc.Answers(c.answers + "msgbox OK expect \"Uninstallation was completed.\"\n");
+
+    try {
+      pc.list.btnInstallClick(pc.list.btnUninstall);
+    } catch (const platform::sim::RunStopped& stop) {
+      ADD_FAILURE() << stop.reason << "\n" << pc.TraceText();
+      continue;
+    }
+    std::vector<std::string> launches;
+    for (std::string text : pc.machine.trace.Texts("launch")) {
+      const std::size_t as = text.rfind(" as ");  // the process name the trace adds
+      launches.push_back(as == std::string::npos ? text : text.erase(as));
+    }
+    EXPECT_EQ(launches, c.launches);
+    EXPECT_EQ(pc.Prompts(), c.prompts);
+    EXPECT_NE(platform::ToUtf8(UninstallPromptText).find("\"" + std::string(c.wording) + "\""), std::string::npos)
+        << platform::ToUtf8(UninstallPromptText);
+    EXPECT_EQ(pc.Traced("window", c.wording), c.prompts > 0);
+    EXPECT_EQ(pc.list.USBDrvVersion(), u"");
+    EXPECT_FALSE(pc.list.QrvTlCheck());
+    EXPECT_EQ(pc.machine.user.remaining(), 0u);
+  }
+}
+
 TEST(DeleteFolderTree, DeletesOnlyAnExistingFolderWithAnyTrailingBackslash) {
   struct Case {
     const char* name;
@@ -324,6 +413,10 @@ TEST(MessageDialog, ShowsTheCurrentTextAndEndsWithOkOrCancel) {
   EXPECT_EQ(pc.dialog.lblMessage.caption(), u"one\r\n\r\ntwo");
   EXPECT_EQ(pc.dialog.ShowModal(), platform::kModalResultCancel);  // the system's close command
   EXPECT_FALSE(pc.dialog.visible());
+  // A fixed dialog frame without title-bar buttons: only OK and Cancel end it.
+  EXPECT_TRUE(pc.Traced("window", "shown modal \"qrvInstaller\" (frmMessageDlg) 444x198"));
+  EXPECT_EQ(pc.dialog.borderStyle(), platform::BorderStyle::Dialog);
+  EXPECT_FALSE(pc.dialog.borderIcons());
 }
 
 TEST(StatusWindow, ShowsWithoutModalityAndClosingOnlyHides) {
@@ -332,6 +425,9 @@ TEST(StatusWindow, ShowsWithoutModalityAndClosingOnlyHides) {
   status.lblStatus.SetCaption(u"Installing Trelvo Link ...");
   status.Show();  // returns at once; no answer is needed
   EXPECT_TRUE(pc.Traced("window", "shown \"Installer.exe\" (frmStatus) 419x72, on top"));
+  // The ordinary resizable frame with its system menu and close box.
+  EXPECT_EQ(status.borderStyle(), platform::BorderStyle::Sizeable);
+  EXPECT_TRUE(status.borderIcons());
   status.Close();
   status.Close();
   EXPECT_FALSE(status.visible());

@@ -290,12 +290,19 @@ TEST(FormShow, OddPackageDescriptionFilesGiveTheDefaults) {
   }
 }
 
+// The application is registered machine-wide without a version and per user with one: the
+// probe announces the per-user key in a box that already carries the evaluated title.
 TEST(ComponentListWindow, AWholeRunShowsTheEvaluatedRows) {
   InstallerPc pc;
   pc.machine.program.elevated = true;
-  InstallComponents(pc, {.machine = Windows7x64(), .driverMarkers = {kDriver64}, .app = kApp64});
-  pc.Answers("window frmSetupList click btnExit\n");
+  InstallComponents(pc, {.machine = Windows7x64(), .driverMarkers = {kDriver64}, .app = kApp64,
+                         .appValue = kNoVersion, .userAssemblies = true});
+  pc.machine.registry.Create(Hive::CurrentUser, Text(u"Software\\Microsoft\\Installer\\Assemblies\\") + kApp64)
+      .SetValue(RegValue::MultiString(kAssembly1234, {u""}));
+  pc.Answers("msgbox OK\nwindow frmSetupList click btnExit\n");
   ASSERT_EQ(pc.Run({u"lwwHztvwumTpgkimu", u"English"}), "") << pc.TraceText();
+  EXPECT_EQ(pc.machine.trace.Texts("msgbox"),
+            std::vector<std::string>{"\"Installer.exe\"\n" + platform::ToUtf8(kApp64) + "\n[OK]"});
 
   ASSERT_EQ(pc.ModalWindows(), std::vector<std::string>{"frmSetupList"}) << pc.TraceText();
   std::string picture;

@@ -468,6 +468,18 @@ const std::map<std::string, Check>& Checks() {
          EXPECT_EQ(resumed.log.at("Status"), "IS");
          EXPECT_FALSE(Exists(resumed, kDesktop + "Update TLK7.lnk"));
        }},
+      {"update-dll-missing",
+       [](const Outcome& o) {
+         const Start& s = o.first();
+         // Both files are needed: with the executable alone nothing is started.
+         EXPECT_EQ(Launches(s), (std::vector<std::string>{kSilentRemoval, kUpdateInstall}));
+         EXPECT_TRUE(Exists(s, kApp64 + "TrelvoLinkK7.exe"));
+         EXPECT_FALSE(Exists(s, kApp64 + "PortRelay.dll"));
+         EXPECT_EQ(Prompts(s), (std::vector<std::string>{Lines(kPromptEnglish + kNextStepEnglish)}));
+         EXPECT_EQ(s.log.at("Status"), "IS");
+         EXPECT_FALSE(Exists(s, kDesktop + kAppLink));
+         EXPECT_TRUE(Exists(s, kDesktop + "Update TLK7.lnk"));
+       }},
       {"driver-0302-replaced",
        [](const Outcome& o) {
          const Start& s = o.first();
@@ -503,6 +515,26 @@ const std::map<std::string, Check>& Checks() {
          EXPECT_EQ(InstalledDriver(s), "64-bit \"01.00\"");
          // The application was current: no status window, the completion follows the driver.
          EXPECT_EQ(Picture(s, "frmStatus"), "(frmStatus not shown)");
+         EXPECT_EQ(Boxes(s), (std::vector<std::string>{Completion("Installation was completed.")}));
+       }},
+      {"driver-64-old-replaced",
+       [](const Outcome& o) {
+         const Start& s = o.first();
+         // Below 01.00 the medium's setup is run over the old release, then again to install.
+         EXPECT_EQ(Launches(s), (std::vector<std::string>{
+             R"(started (shell, elevated): "D:\x64\usb0100\setup.exe" /clone_wait)",
+             R"(started (shell, elevated): "D:\x64\usb0100\setup.exe" /clone_wait)"}));
+         EXPECT_EQ(InstalledDriver(s), "64-bit \"01.00\"");
+         EXPECT_EQ(Boxes(s), (std::vector<std::string>{Completion("Installation was completed.")}));
+       }},
+      {"driver-64-maintenance",
+       [](const Outcome& o) {
+         const Start& s = o.first();
+         // From 01.00 on, the installed release's own maintenance program removes it.
+         EXPECT_EQ(Launches(s), (std::vector<std::string>{
+             R"(started (shell, elevated): "C:\Program Files (x86)\InstallShield Installation Information\{A04C8E27-D6F1-4B3A-9E85-3F72B1C0D964}\setup.exe" -runfromtemp -l0x0409  -removeonly)",
+             R"(started (shell, elevated): "D:\x64\usb0101\setup.exe" /clone_wait)"}));
+         EXPECT_EQ(InstalledDriver(s), "64-bit \"01.01\"");
          EXPECT_EQ(Boxes(s), (std::vector<std::string>{Completion("Installation was completed.")}));
        }},
       {"driver-marker-uac",
@@ -646,6 +678,15 @@ const std::map<std::string, Check>& Checks() {
          EXPECT_TRUE(Traced(s, "msiexec", "(1619)"));
          EXPECT_EQ(InstalledApp(s), "none");
          EXPECT_EQ(InstalledDriver(s), "32-bit \"05.00\"");
+       }},
+      {"fail-6-package-missing-x64",
+       [](const Outcome& o) {
+         const Start& s = o.first();
+         // On x64 too: an application that is not found afterwards is no success.
+         EXPECT_EQ(Boxes(s), (std::vector<std::string>{Cancelled("Installation Cancelled(6) ,2.1.0.5")}));
+         EXPECT_TRUE(Traced(s, "msiexec", "(1619)"));
+         EXPECT_EQ(InstalledApp(s), "none");
+         EXPECT_FALSE(Exists(s, kSettings));
        }},
       {"fail-8-driver-removal-declined",
        [](const Outcome& o) {
