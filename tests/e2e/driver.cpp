@@ -132,36 +132,34 @@ bool PaintPending(HWND window) {
 // message box's), so the answer tells that the handler that showed the window has returned;
 // a long handler keeps the message waiting, up to the deadline. Windows paint only when their
 // thread's queue holds nothing else, so the update regions are looked at after the answer.
+// False at once when the window or the control is hidden meanwhile: it was shown only briefly.
 bool Ready(HWND window, HWND control, const Deadline& deadline) {
   for (;;) {
     DWORD_PTR answer = 0;
     const bool answered =
         SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, deadline.left(), &answer) != 0;
-    if (answered && IsWindowVisible(window) && IsWindowEnabled(window) &&
-        (control == nullptr || (IsWindowVisible(control) && IsWindowEnabled(control))) &&
-        !PaintPending(window)) {
+    if (IsWindowVisible(window) == FALSE) return false;
+    if (control != nullptr && IsWindowVisible(control) == FALSE) return false;
+    if (answered && IsWindowEnabled(window) != FALSE &&
+        (control == nullptr || IsWindowEnabled(control) != FALSE) && !PaintPending(window)) {
       return true;
     }
-    if (IsWindow(window) == FALSE || deadline.passed()) return false;
+    if (deadline.passed()) return false;
     if (answered) Sleep(kLookAgain);
   }
 }
 
 // The first visible window with the title (and the child showing the text) once it is ready;
-// null when none is by the deadline. The window can go or its control change its text while
-// it gets ready: it is then looked for again.
+// null when none shows by the deadline, or the one that showed is not ready by then.
 HWND ReadyWindow(const std::wstring& title, const std::wstring* childText,
                  const Deadline& deadline) {
-  for (;;) {
-    const HWND window = FindVisible(title, childText);
-    if (window != nullptr &&
-        Ready(window, childText != nullptr ? ChildShowing(window, *childText) : nullptr, deadline) &&
-        FindVisible(title, childText) == window) {
-      return window;
-    }
+  HWND window = nullptr;
+  while ((window = FindVisible(title, childText)) == nullptr) {
     if (deadline.passed()) return nullptr;
-    if (window == nullptr) Sleep(kLookAgain * 5);
+    Sleep(kLookAgain * 5);
   }
+  const HWND control = childText != nullptr ? ChildShowing(window, *childText) : nullptr;
+  return Ready(window, control, deadline) ? window : nullptr;
 }
 
 // A mouse input at a screen point, which travels with the button. Wine moves its cursor back to
