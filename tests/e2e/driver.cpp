@@ -1,14 +1,19 @@
 // Drives the program's windows in the Windows end-to-end tests, from inside Wine:
 //   driver wait TITLE SECONDS [TEXT] a visible top-level window with this title appears (and
 //                                    showing a child control with this text, when given)
+//   driver ready TITLE SECONDS [TEXT]
+//                                    as wait, and then the window (and that control) enabled,
+//                                    painted, and its thread back in its message loop: what a
+//                                    screenshot or a click needs
 //   driver gone TITLE SECONDS [TEXT] no visible window with this title (showing TEXT) is left
-//   driver click TITLE TEXT          a real mouse click on the child control showing TEXT
+//   driver click TITLE TEXT          once ready (within 20 s), a real mouse click on the child
+//                                    control showing TEXT
 //   driver dump TITLE                the window's client size and its child controls
 //   driver close TITLE               the system's close command (WM_CLOSE) to that window
 //   driver link PATH                 a shortcut's target and working folder
 //   driver rows TITLE TEXT           the check boxes of the window (shown or hidden) that holds a
 //                                    control showing TEXT: "[x] \"caption\"", the visible ones
-// Exit 0 on success, 1 when the window or control was not found in time.
+// Exit 0 on success, 1 when the window or control was not found (or not ready) in time.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -98,20 +103,98 @@ bool WaitFor(const std::wstring& title, double seconds, bool present,
   }
 }
 
+// GetTickCount, which XP has too: differences stay right across its wrap.
+class Deadline {
+ public:
+  explicit Deadline(double seconds)
+      : start_(GetTickCount()), limit_(static_cast<DWORD>(seconds * 1000)) {}
+  DWORD left() const {
+    const DWORD spent = GetTickCount() - start_;
+    return spent >= limit_ ? 0 : limit_ - spent;
+  }
+  bool passed() const { return left() == 0; }
+
+ private:
+  DWORD start_;
+  DWORD limit_;
+};
+
+// Another process's windows tell nobody when they appear, are enabled or painted: these are
+// looked at again after a short pause.
+constexpr DWORD kLookAgain = 20;
+
+// Whether the window or one of its visible children still waits for its WM_PAINT.
+bool PaintPending(HWND window) {
+  if (GetUpdateRect(window, nullptr, FALSE) != FALSE) return true;
+  for (HWND child : Children(window)) {
+    if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE) != FALSE) return true;
+  }
+  return false;
+}
+
+// A thread answers a sent message only from a message loop (its own or a modal one, such as a
+// message box's), so the answer tells that the handler that showed the window has returned;
+// a long handler keeps the message waiting, up to the deadline. Windows paint only when their
+// thread's queue holds nothing else, so the update regions are looked at after the answer.
+// False at once when the window or the control is hidden meanwhile: it was shown only briefly.
+bool Ready(HWND window, HWND control, const Deadline& deadline) {
+  for (;;) {
+    DWORD_PTR answer = 0;
+    const bool answered =
+        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, deadline.left(), &answer) != 0;
+    if (IsWindowVisible(window) == FALSE) return false;
+    if (control != nullptr && IsWindowVisible(control) == FALSE) return false;
+    if (answered && IsWindowEnabled(window) != FALSE &&
+        (control == nullptr || IsWindowEnabled(control) != FALSE) && !PaintPending(window)) {
+      return true;
+    }
+    if (deadline.passed()) return false;
+    if (answered) Sleep(kLookAgain);
+  }
+}
+
+// The first visible window with the title (and the child showing the text) once it is ready;
+// null when none shows by the deadline, or the one that showed is not ready by then.
+HWND ReadyWindow(const std::wstring& title, const std::wstring* childText,
+                 const Deadline& deadline) {
+  HWND window = nullptr;
+  while ((window = FindVisible(title, childText)) == nullptr) {
+    if (deadline.passed()) return nullptr;
+    Sleep(kLookAgain * 5);
+  }
+  const HWND control = childText != nullptr ? ChildShowing(window, *childText) : nullptr;
+  return Ready(window, control, deadline) ? window : nullptr;
+}
+
+// A mouse input at a screen point, which travels with the button. Wine moves its cursor back to
+// where the X server's pointer is when it handles a pointer event late, as it does on a busy
+// machine: a button sent after SetCursorPos, at "the cursor", could land elsewhere.
+INPUT MouseAt(POINT point, DWORD button) {
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  // 0..65535 over the virtual screen, rounded up so that scaling back lands on the pixel.
+  const auto normalised = [](LONG offset, int extent) {
+    return static_cast<LONG>((static_cast<LONGLONG>(offset) * 65536 + extent - 1) / extent);
+  };
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = normalised(point.x - left, width);
+  input.mi.dy = normalised(point.y - top, height);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | button;
+  return input;
+}
+
 int Click(const std::wstring& title, const std::wstring& text) {
-  HWND window = FindVisible(title, &text);
-  if (window == nullptr) return 1;
-  HWND child = ChildShowing(window, text);
+  const HWND window = ReadyWindow(title, &text, Deadline(20));
+  const HWND child = window != nullptr ? ChildShowing(window, text) : nullptr;
   RECT rect;
-  GetWindowRect(child, &rect);
+  if (child == nullptr || GetWindowRect(child, &rect) == FALSE) return 1;
+  const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
   SetForegroundWindow(window);
-  SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-  INPUT inputs[2]{};
-  inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, inputs, sizeof(INPUT));
-  return 0;
+  INPUT inputs[2] = {MouseAt(centre, MOUSEEVENTF_LEFTDOWN), MouseAt(centre, MOUSEEVENTF_LEFTUP)};
+  return SendInput(2, inputs, sizeof(INPUT)) == 2 ? 0 : 1;
 }
 
 int Dump(const std::wstring& title) {
@@ -211,6 +294,12 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring text = argv[4];
     return WaitFor(argv[2], _wtof(argv[3]), true, &text) ? 0 : 1;
   }
+  if (command == L"ready" && (argc == 4 || argc == 5)) {
+    const std::wstring text = argc == 5 ? argv[4] : L"";
+    return ReadyWindow(argv[2], argc == 5 ? &text : nullptr, Deadline(_wtof(argv[3]))) != nullptr
+               ? 0
+               : 1;
+  }
   if (command == L"gone" && argc == 4) return WaitFor(argv[2], _wtof(argv[3]), false) ? 0 : 1;
   if (command == L"gone" && argc == 5) {
     const std::wstring text = argv[4];
@@ -221,6 +310,6 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"close" && argc == 3) return Close(argv[2]);
   if (command == L"link" && argc == 3) return Link(argv[2]);
   if (command == L"rows" && argc == 4) return Rows(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: driver wait TITLE SECONDS [TEXT] | gone TITLE SECONDS [TEXT] | click TITLE TEXT | dump|close TITLE | link PATH | rows TITLE TEXT\n");
+  std::fprintf(stderr, "usage: driver wait|ready TITLE SECONDS [TEXT] | gone TITLE SECONDS [TEXT] | click TITLE TEXT | dump|close TITLE | link PATH | rows TITLE TEXT\n");
   return 2;
 }

@@ -20,11 +20,16 @@ trap cleanup EXIT
 
 # ---- Display and prefix ----
 
-display=$((100 + RANDOM % 800))
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# The server takes a free display number itself, and tells it once it accepts clients: other
+# test runs may have X servers of their own on the machine.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
+if ! read -r -t 60 display <"$work/display" || [ -z "$display" ]; then
+  echo "e2e: the X server did not start" >&2
+  exit 1
+fi
 export DISPLAY=":$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 echo "e2e: preparing the Wine prefix"
 wineboot -i >/dev/null 2>&1

@@ -69,8 +69,7 @@ xp_first_installation() {
   stubs_found_by_the_installer
   start_program_tracing_shell lwwHztvwumTpgkimu Japanese
   window_shown "the licence window appears" "Trelvo Link For K7 Series" 20 "同意する" || return
-  sleep 0.5
-  shot licence
+  shot licence "Trelvo Link For K7 Series" "同意する"
   check "同意する takes a mouse click" driver click "Trelvo Link For K7 Series" "同意する"
   local title
   for title in "Microsoft .NET Framework 4 Client Profile Setup" \
@@ -81,8 +80,7 @@ xp_first_installation() {
   window_shown "the status window in Japanese" "Installer.exe" 30 "Trelvo Link 本体をインストール中 ..." &&
     shot status
   window_shown "the completion message" "Installer.exe" 60 "インストールが完了しました。" || return
-  sleep 0.3
-  shot completion
+  shot completion "Installer.exe" OK
   check "OK closes the completion message" driver click "Installer.exe" OK
   check "the installer ends" program_ended 20
 
@@ -108,8 +106,7 @@ xp_removal_prompt() {
   leave_shortcuts "$desktop/Update TLK7.lnk"
   start_program lwwHztvwumTpgkimu Japanese AutoUpdate
   window_shown "the removal prompt" qrvInstaller 30 Cancel || return
-  sleep 0.3
-  shot prompt
+  shot prompt qrvInstaller Cancel
   driver dump qrvInstaller 2>&1 | tr -d '\r' >"$artifacts/$scenario-prompt.txt"
   check "the prompt names Add or Remove Programs, in Japanese" \
     grep -qF "コントロールパネルのプログラムの追加と削除で" "$artifacts/$scenario-prompt.txt"
