@@ -4,7 +4,8 @@
 //   driver ready TITLE SECONDS [TEXT]
 //                                    as wait, and then the window (and that control) enabled,
 //                                    painted, and its thread back in its message loop: what a
-//                                    screenshot or a click needs
+//                                    screenshot or a click needs; prints the window's place on
+//                                    the screen, frame included, as WIDTHxHEIGHT+X+Y
 //   driver gone TITLE SECONDS [TEXT] no visible window with this title (showing TEXT) is left
 //   driver click TITLE TEXT          once ready (within 20 s), a real mouse click on the child
 //                                    control showing TEXT
@@ -296,9 +297,12 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"ready" && (argc == 4 || argc == 5)) {
     const std::wstring text = argc == 5 ? argv[4] : L"";
-    return ReadyWindow(argv[2], argc == 5 ? &text : nullptr, Deadline(_wtof(argv[3]))) != nullptr
-               ? 0
-               : 1;
+    const HWND window = ReadyWindow(argv[2], argc == 5 ? &text : nullptr, Deadline(_wtof(argv[3])));
+    RECT rect;
+    if (window == nullptr || GetWindowRect(window, &rect) == FALSE) return 1;
+    std::printf("%ldx%ld+%ld+%ld\n", rect.right - rect.left, rect.bottom - rect.top, rect.left,
+                rect.top);
+    return 0;
   }
   if (command == L"gone" && argc == 4) return WaitFor(argv[2], _wtof(argv[3]), false) ? 0 : 1;
   if (command == L"gone" && argc == 5) {

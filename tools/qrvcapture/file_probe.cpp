@@ -26,6 +26,8 @@ constexpr const char16_t* kTrees[] = {
     u"C:\\Program Files\\Halvoren\\Trelvo Link For K7 Series",
     u"C:\\Halvoren\\QRV Trelvo Link\\InstallNew",
     u"C:\\Program Files\\InstallShield Installation Information\\{7D3B1F60-2A8C-4E91-B5D4-0C6E9A28F317}",
+    // The 32-bit driver's maintenance program, where its 32-bit setup keeps it on 64-bit Windows.
+    u"C:\\Program Files (x86)\\InstallShield Installation Information\\{7D3B1F60-2A8C-4E91-B5D4-0C6E9A28F317}",
     u"C:\\Program Files (x86)\\InstallShield Installation Information\\{A04C8E27-D6F1-4B3A-9E85-3F72B1C0D964}",
 };
 constexpr const char16_t* kFiles[] = {
