@@ -90,14 +90,4 @@ void TfrmSetupList::BringListWindowToFront() {
   AttachThreadInput(foreground, mine, false);
 }
 
-void ResetSetupListState() {
-  NeedWindows = NeedDotNet = NeedVcRedist = UsbDriverState = NeedApp = 0;
-  InstalledAppIs64 = UsbDriverIs64 = 0;
-  for (Text* text : {&WinVersionName, &TextInstalled, &TextNotInstalled, &TextOldInstalled,
-                     &InstalledAppVersion, &PackageVersion, &PackageVerDir, &UsbDriverVersion32,
-                     &UsbDriverVersion64, &UninstallPromptText, &NextStepHintText}) {
-    text->clear();
-  }
-}
-
 }  // namespace installer

@@ -32,9 +32,6 @@ inline Text UninstallPromptText;
 inline Text NextStepHintText;
 inline int UsbDriverIs64 = 0;
 
-// Empties every variable above (each start of the program begins from nothing).
-void ResetSetupListState();
-
 // The application's program folder, deleted after a removal.
 inline constexpr char16_t kProgramFolder[] = u"C:\\Program Files\\Halvoren\\Trelvo Link For K7 Series";
 

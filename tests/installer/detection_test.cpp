@@ -43,7 +43,7 @@ class ProbePc {
  public:
   explicit ProbePc(MachineDescription description = platform::sim::Windows7x64())
       : pc(std::move(description)) {
-    ResetSetupListState();
+    ResetRunState();
     platform::Application::SetTitle(u"Installer.exe");
   }
 

@@ -12,6 +12,7 @@
 #include "installer/installer.h"
 #include "platform/profile.h"
 #include "platform/shell.h"
+#include "platform/sim/run.h"
 #include "sim/sim_pc.h"
 
 namespace installer {
@@ -63,20 +64,10 @@ class InstallerPc : public platform::sim::SimPc {
     }
   }
 
-  // Runs one start of the program with `arguments` (each quoted when it holds a blank).
+  // Starts the program with `arguments`, as another start on the same PC when it ran before.
   // Returns the reason when the run stopped instead of ending.
   std::string Run(const std::vector<Text>& arguments) {
-    machine.program.commandLine = u"\"" + machine.program.path + u"\"";
-    for (const Text& argument : arguments) {
-      const bool quote = argument.empty() || argument.find(u' ') != Text::npos;
-      machine.program.commandLine += quote ? u" \"" + argument + u"\"" : u" " + argument;
-    }
-    try {
-      Main();
-    } catch (const RunStopped& stop) {
-      return stop.reason;
-    }
-    return "";
+    return platform::sim::RunProgram(machine, machine.program.path, arguments, Main).stopped;
   }
 
   Text Log(const Text& key) const {

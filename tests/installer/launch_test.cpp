@@ -173,6 +173,21 @@ TEST(LaunchLogic, ArgumentsThatAreLongQuotedOrNotAscii) {
   EXPECT_EQ(Language, longLanguage);
   ASSERT_EQ(pc.Run({kToken, u"日本 語"}), "");
   EXPECT_EQ(Language, u"日本 語");
+  EXPECT_EQ(pc.machine.user.remaining(), 0u);
+}
+
+// Two runs in one fixture are two starts on one PC: the second waits for the user as the first
+// did, and each ends with the process's windows gone.
+TEST(LaunchLogic, ASecondStartOnThePcBeginsAfresh) {
+  InstallerPc pc;
+  pc.Answers("window frmAccept click btnNo\nwindow frmAccept click btnExit\n");
+  for (std::size_t start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    ASSERT_EQ(pc.Run({kToken, u"English"}), "") << pc.TraceText();
+    EXPECT_EQ(pc.ModalWindows(), std::vector<std::string>(start, "frmAccept"));
+    EXPECT_EQ(pc.machine.user.remaining(), 2 - start);
+    for (const auto& window : pc.machine.desktop.windows()) EXPECT_NE(window.process, 0u);
+  }
 }
 
 TEST(Architecture, CodesMapToTheFlag) {

@@ -48,11 +48,7 @@ class RemovalPc : public InstallerPc {
  public:
   explicit RemovalPc(MachineDescription description = platform::sim::Windows7x64())
       : InstallerPc(std::move(description)) {
-    Language.clear();
-    UpdateMode.clear();
-    LastStatus.clear();
-    MessageDlgText.clear();
-    ResetSetupListState();
+    ResetRunState();
     frmSetupList = &list;
     frmMessageDlg = &dialog;
     frmStatus = &status;

@@ -97,7 +97,7 @@ void InstallComponents(InstallerPc& pc, const PcState& state) {
 class ShownList {
  public:
   explicit ShownList(const PcState& state) : pc(state.machine) {
-    ResetSetupListState();
+    ResetRunState();
     Language = state.language;
     UpdateMode = state.updateMode;
     list.OS64bitFlag = FlagOf(state);

@@ -18,6 +18,7 @@
 #include "platform/profile.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/pc_folder.h"
+#include "platform/sim/run.h"
 #include "platform/sim/scenario.h"
 
 namespace {
@@ -66,18 +67,10 @@ Start RunStart(const std::string& pcFolder, const std::vector<Text>& arguments) 
     start.stopped = error;
     return start;
   }
-  machine.program.path = machine.files.Canonical(info.program);
-  machine.program.currentDirectory = ParentPath(machine.program.path);
-  machine.program.commandLine = StartCommandLine(machine.program.path, arguments);
   start.before = TakeSnapshot(machine);
+  start.stopped = RunProgram(machine, info.program, arguments, installer::Main).stopped;
   {
     MachineScope scope(machine);
-    try {
-      Application::Reset();
-      installer::Main();
-    } catch (const RunStopped& stop) {
-      start.stopped = stop.reason;
-    }
     const Text logFile = machine.program.currentDirectory + u"\\qrvInstaller.log";
     if (machine.files.FileExists(logFile)) {
       for (const char16_t* key : {u"Language", u"Status", u"WinVersion", u"Uninstall", u"Version"}) {
@@ -813,22 +806,13 @@ TEST(UpdateCycle, ARefusedLogWriteEndsTheProgram) {
         machine.files.SetReadOnly(log, true);
       }
     };
-    machine.program.path = machine.files.Canonical(info.program);
-    machine.program.currentDirectory = ParentPath(machine.program.path);
-    machine.program.commandLine = StartCommandLine(machine.program.path, {});
     std::string answers;
     for (int i = 0; i < c.consents; ++i) answers += "consent allow\n";
     answers += "msgbox OK expect \"Unable to write to " + ToUtf8(log) + ".\"\n";
     ASSERT_TRUE(machine.user.Load(answers, "answers", &error)) << error;
-    std::string stopped;
+    const std::string stopped = RunProgram(machine, info.program, {}, installer::Main).stopped;
     {
       MachineScope scope(machine);
-      try {
-        Application::Reset();
-        installer::Main();
-      } catch (const RunStopped& stop) {
-        stopped = stop.reason;
-      }
       EXPECT_EQ(ToUtf8(ReadProfileString(log, u"qrvInstaller", u"Status", u"")), c.status);
     }
     EXPECT_EQ(stopped, "") << machine.trace.Format();
@@ -883,7 +867,6 @@ TEST_F(ScenarioFormat, LaysItsFilesOverTheTemplate) {
   ASSERT_TRUE(LoadScenario(root_.path().string(), "s", &scenario, &error)) << error;
   EXPECT_EQ(scenario.about, u"all of it");
   EXPECT_EQ(scenario.starts, (std::vector<std::vector<Text>>{{u"a", u"b c"}, {}}));
-  EXPECT_EQ(StartCommandLine(u"D:\\setup.exe", scenario.starts[0]), u"\"D:\\setup.exe\" a \"b c\"");
   EXPECT_EQ(ReplayArguments(scenario.starts[0]), "-- a 'b c'");
   EXPECT_EQ(ReplayArguments(scenario.starts[1]), "");
 

@@ -135,6 +135,19 @@ void Desktop::ModalEnded(const Form& form) {
   if (userWaitsOn_ == &form) userWaitsOn_ = nullptr;
 }
 
+void Desktop::ProgramEnded() {
+  std::vector<WindowHandle> own;
+  for (const auto& window : windows_) {
+    if (window.process == 0) own.push_back(window.handle);
+  }
+  for (const WindowHandle handle : own) DestroyWindow(handle);
+  applicationWindow = 0;
+  cursor = Cursor::Default;
+  timers_.clear();
+  userWaitsOn_ = nullptr;
+  userDue_ = kNever;
+}
+
 void Desktop::HandlePendingMessages() {
   for (;;) {
     Millis due;

@@ -55,6 +55,8 @@ class Desktop {
   void HandlePendingMessages();
   // A modal run ended: nobody waits for the user on that window any more.
   void ModalEnded(const Form& form);
+  // The front-end's process ended: its windows, timers and cursor go with it.
+  void ProgramEnded();
   // Waits, handling messages, until `done` holds; `what` names the wait for a hung report.
   void RunUntil(const std::function<bool()>& done, const std::string& what);
 
