@@ -32,9 +32,6 @@ inline Text UninstallPromptText;
 inline Text NextStepHintText;
 inline int UsbDriverIs64 = 0;
 
-// The application's program folder, deleted after a removal.
-inline constexpr char16_t kProgramFolder[] = u"C:\\Program Files\\Halvoren\\Trelvo Link For K7 Series";
-
 // The .NET level the evaluation requires: "4.5" on Windows 8, "4.0" on every other Windows.
 Text RequiredDotNetLevel(const Text& windowsName);
 

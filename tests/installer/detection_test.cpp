@@ -430,40 +430,44 @@ TEST(AppVersions, ComparePartByPartAsNumbers) {
 
 // ---- Windows version name ----
 
+// The name, and the family the sequences take it for.
 TEST(WindowsVersionName, NameFromPlatformVersionAndServicePack) {
+  using enum WindowsFamily;
   struct Case {
     platform::OsVersion version;
     const char16_t* name;
+    WindowsFamily family;
   };
   const Case cases[] = {
-      {{false, 2, 6, 1, u"Service Pack 1"}, u""},
-      {{true, 1, 4, 0, u"B"}, u"Windows 95"},
-      {{true, 1, 4, 10, u" A "}, u"Windows 98SE"},
-      {{true, 1, 4, 10, u"A"}, u"Windows 98"},  // "A" only in the first unit
-      {{true, 1, 4, 10, u""}, u"Windows 98"},
-      {{true, 1, 4, 90, u" "}, u"Windows ME"},
-      {{true, 1, 4, 20, u""}, u"Unknown"},
-      {{true, 1, 5, 0, u""}, u"Unknown"},
-      {{true, 2, 3, 51, u"Service Pack 5"}, u"Windows NT"},
-      {{true, 2, 4, 99, u""}, u"Windows NT"},
-      {{true, 2, 5, 0, u"Service Pack 4"}, u"Windows 2000"},
-      {{true, 2, 5, 1, u"Service Pack 3"}, u"Windows XP Service Pack 3"},
-      {{true, 2, 5, 1, u""}, u"Windows XP "},
-      {{true, 2, 5, 2, u"Service Pack 2"}, u"Unknown"},
-      {{true, 2, 6, 0, u"Service Pack 2"}, u"Vista Service Pack 2"},
-      {{true, 2, 6, 1, u""}, u"7 "},
-      {{true, 2, 6, 1, u"Service Pack 1"}, u"7 Service Pack 1"},
-      {{true, 2, 6, 2, u""}, u"8 "},
-      {{true, 2, 6, 3, u""}, u"Unknown"},
-      {{true, 2, 10, 0, u""}, u"Unknown"},
-      {{true, 2, 0xFFFFFFFF, 0, u""}, u"Unknown"},  // unsigned: not "4 or less"
-      {{true, 0, 6, 1, u""}, u"Unknown"},
-      {{true, 3, 6, 1, u""}, u"Unknown"},
+      {{false, 2, 6, 1, u"Service Pack 1"}, u"", Other},
+      {{true, 1, 4, 0, u"B"}, u"Windows 95", Other},
+      {{true, 1, 4, 10, u" A "}, u"Windows 98SE", Other},
+      {{true, 1, 4, 10, u"A"}, u"Windows 98", Other},  // "A" only in the first unit
+      {{true, 1, 4, 10, u""}, u"Windows 98", Other},
+      {{true, 1, 4, 90, u" "}, u"Windows ME", Other},
+      {{true, 1, 4, 20, u""}, u"Unknown", Other},
+      {{true, 1, 5, 0, u""}, u"Unknown", Other},
+      {{true, 2, 3, 51, u"Service Pack 5"}, u"Windows NT", Other},
+      {{true, 2, 4, 99, u""}, u"Windows NT", Other},
+      {{true, 2, 5, 0, u"Service Pack 4"}, u"Windows 2000", Other},
+      {{true, 2, 5, 1, u"Service Pack 3"}, u"Windows XP Service Pack 3", Xp},
+      {{true, 2, 5, 1, u""}, u"Windows XP ", Xp},
+      {{true, 2, 5, 2, u"Service Pack 2"}, u"Unknown", Other},
+      {{true, 2, 6, 0, u"Service Pack 2"}, u"Vista Service Pack 2", VistaOr7},
+      {{true, 2, 6, 1, u""}, u"7 ", VistaOr7},
+      {{true, 2, 6, 1, u"Service Pack 1"}, u"7 Service Pack 1", VistaOr7},
+      {{true, 2, 6, 2, u""}, u"8 ", Windows8},
+      {{true, 2, 6, 3, u""}, u"Unknown", Other},
+      {{true, 2, 10, 0, u""}, u"Unknown", Other},
+      {{true, 2, 0xFFFFFFFF, 0, u""}, u"Unknown", Other},  // unsigned: not "4 or less"
+      {{true, 0, 6, 1, u""}, u"Unknown", Other},
+      {{true, 3, 6, 1, u""}, u"Unknown", Other},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WindowsVersionName(c.version), c.name)
         << c.version.platformId << " " << c.version.major << "." << c.version.minor << " "
         << platform::ToUtf8(c.version.servicePack);
+    EXPECT_EQ(FamilyOf(c.name), c.family) << platform::ToUtf8(c.name);
   }
 }
 
