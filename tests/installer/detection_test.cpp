@@ -208,8 +208,8 @@ TEST(USBDrv0300, NoMakerKeyIsNoEffect) {
   ProbePc probe;
   probe.pc.machine.program.elevated = true;
   probe.list.USBDrv0300();
-  EXPECT_TRUE(probe.pc.machine.trace.Texts("registry").empty());
-  EXPECT_TRUE(probe.pc.machine.trace.Texts("msgbox").empty());
+  EXPECT_TRUE(probe.pc.machine.trace.OfKind("registry").empty());
+  EXPECT_TRUE(probe.pc.machine.trace.OfKind("msgbox").empty());
 }
 
 // ---- .NET Framework and Visual C++ 2010 runtime ----
@@ -402,8 +402,12 @@ TEST(QrvTlCheck, MachineWideThenPerUserAssemblies) {
     EXPECT_EQ(InstalledAppVersion, c.version);
     EXPECT_EQ(InstalledAppIs64, c.is64);
     std::vector<std::string> shown;
-    for (const Text& text : c.messageBoxes) shown.push_back("\"Installer.exe\"\n" + platform::ToUtf8(text) + "\n[OK]");
-    EXPECT_EQ(probe.pc.machine.trace.Texts("msgbox"), shown);
+    for (const Text& text : c.messageBoxes) shown.push_back(platform::ToUtf8(text));
+    EXPECT_EQ(probe.pc.machine.trace.Field("msgbox", &TraceEvent::newValue), shown);
+    for (const TraceEvent& box : probe.pc.machine.trace.OfKind("msgbox")) {
+      EXPECT_EQ(box.windowCaption, "Installer.exe");
+      EXPECT_EQ(box.texts, std::vector<std::string>{"OK"});
+    }
   }
 }
 

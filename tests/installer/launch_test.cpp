@@ -98,21 +98,21 @@ TEST(LaunchLogic, AutomaticUpdateLogsLanguageThenStatusThenMakesTheUpdaterShortc
 
   std::vector<std::string> order;
   for (const auto& event : pc.machine.trace.events()) {
-    if (event.kind == "ini" || event.kind == "shortcut") order.push_back(event.text);
+    if (event.kind == "ini") order.push_back(event.name + "=" + event.newValue);
+    if (event.kind == "shortcut") order.push_back(event.path);
   }
   // The application is current already: the cycle closes at once.
-  ASSERT_EQ(order.size(), 5u) << pc.TraceText();
-  EXPECT_NE(order[0].find("Language=English"), std::string::npos);
-  EXPECT_NE(order[1].find("Status=S"), std::string::npos);
-  EXPECT_NE(order[2].find("Update TLK7.lnk"), std::string::npos);
-  EXPECT_NE(order[3].find("Status=IE"), std::string::npos);
-  EXPECT_NE(order[4].find("Version=2.1.0.5()-2.1.0.5"), std::string::npos);
+  EXPECT_EQ(order, (std::vector<std::string>{"[qrvInstaller] Language=English", "[qrvInstaller] Status=S",
+                                             "C:\\Users\\User\\Desktop\\Update TLK7.lnk", "[qrvInstaller] Status=IE",
+                                             "[qrvInstaller] Version=2.1.0.5()-2.1.0.5"}))
+      << pc.TraceText();
 
   const auto link = platform::ReadShellLink(u"C:\\Users\\User\\Desktop\\Update TLK7.lnk");
   ASSERT_TRUE(link.has_value());
   EXPECT_EQ(link->target, u"C:\\Halvoren\\QRV Trelvo Link\\InstallNew\\qrvInstaller.exe");
   EXPECT_EQ(link->workingDirectory, u"C:\\Halvoren\\QRV Trelvo Link\\InstallNew\\");
-  EXPECT_TRUE(pc.Traced("window", "(frmSetupList) 635x371, minimised"));
+  ASSERT_TRUE(pc.Shown("frmSetupList").has_value());
+  EXPECT_EQ(pc.Shown("frmSetupList")->detail, "635x371, minimised");
 }
 
 TEST(LaunchLogic, AReadOnlyProgramFolderReportsTheLogFileAndStillEnds) {
@@ -121,10 +121,13 @@ TEST(LaunchLogic, AReadOnlyProgramFolderReportsTheLogFileAndStillEnds) {
   pc.Answers("msgbox OK expect \"Unable to write to D:\\qrvInstaller.log.\"\n");
   EXPECT_EQ(pc.Run({kToken, u"English", u"AutoUpdate"}), "") << pc.TraceText();
   // The framework's box, captioned with the title the program has from its start.
-  EXPECT_EQ(pc.machine.trace.Texts("msgbox"),
-            std::vector<std::string>{"\"qrvInstaller\"\nUnable to write to D:\\qrvInstaller.log.\n[OK]"});
+  const std::vector<TraceEvent> boxes = pc.machine.trace.OfKind("msgbox");
+  ASSERT_EQ(boxes.size(), 1u) << pc.TraceText();
+  EXPECT_EQ(boxes[0].windowCaption, "qrvInstaller");
+  EXPECT_EQ(boxes[0].newValue, "Unable to write to D:\\qrvInstaller.log.");
+  EXPECT_EQ(boxes[0].texts, std::vector<std::string>{"OK"});
   EXPECT_FALSE(pc.machine.files.FileExists(u"D:\\qrvInstaller.log"));
-  EXPECT_FALSE(pc.Traced("shortcut", "Update TLK7"));
+  EXPECT_TRUE(pc.machine.trace.OfKind("shortcut").empty());
   EXPECT_TRUE(pc.ModalWindows().empty());
 }
 
@@ -247,7 +250,10 @@ TEST(RegistryCheck, RunsInUpdateStartsToo) {
     if (!automatic) pc.WriteLog("[qrvInstaller]\r\nStatus=US\r\n");
     // The run stops at the first question; only the start matters here.
     pc.Run(automatic ? std::vector<Text>{kToken, u"English", u"AutoUpdate"} : std::vector<Text>{});
-    EXPECT_TRUE(pc.Traced("registry", "created HKLM\\SOFTWARE\\Classes\\Installer\\Assemblies")) << pc.TraceText();
+    const std::vector<TraceEvent> changes = pc.machine.trace.OfKind("registry");
+    ASSERT_FALSE(changes.empty()) << pc.TraceText();
+    EXPECT_EQ(changes[0].action, "created");
+    EXPECT_EQ(changes[0].path, "HKLM\\SOFTWARE\\Classes\\Installer\\Assemblies");
   }
 }
 

@@ -25,13 +25,14 @@ RunResult RunProgram(Machine& machine, const Text& program, const std::vector<Te
   machine.program.commandLine = CommandLineFor(machine.program.path, arguments);
   RunResult result;
   MachineScope scope(machine);
-  machine.trace.Add("start", ToUtf8(machine.program.commandLine) + " on " + ToUtf8(machine.description.name));
+  machine.trace.Add({.kind = "start", .path = ToUtf8(machine.program.commandLine),
+                     .newValue = ToUtf8(machine.description.name)});
   try {
     result.exitCode = entry();
-    machine.trace.Add("end", "the program ended");
+    machine.trace.Add({.kind = "end", .action = "ended"});
   } catch (const RunStopped& stop) {
     result.stopped = stop.reason;
-    machine.trace.Add("stopped", stop.reason);
+    machine.trace.Add({.kind = "stopped", .reason = stop.reason});
   }
   machine.desktop.ProgramEnded();
   return result;
