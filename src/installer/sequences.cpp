@@ -19,7 +19,6 @@ using namespace platform;
 
 namespace {
 
-constexpr int kInstallTag = 1;
 constexpr std::uint32_t kDriverPollPause = 5000;
 constexpr int kDriverPolls = 360;
 constexpr std::uint32_t kPauseAfterDriverRemoval = 10000;

@@ -65,8 +65,8 @@ TfrmSetupList::TfrmSetupList() : Form(u"frmSetupList", u"Trelvo Link For K7 Seri
   pnlMessage.SetColor(clAqua);
   pnlMessage.Hide();
 
-  MakeButton(btnUninstall, u"Uninstall", 9);
-  MakeButton(btnInstall, u"Install", 1);
+  MakeButton(btnUninstall, u"Uninstall", kUninstallTag);
+  MakeButton(btnInstall, u"Install", kInstallTag);
   MakeButton(btnExit, u"Exit", 0);
   btnInstall.Hide();
   btnExit.onClick = [this](Control& sender) { btnExitClick(sender); };

@@ -57,6 +57,9 @@ class ProbePc {
     return pc.machine.registry.Find(Hive::LocalMachine, software + below) != nullptr;
   }
 
+  // For a failed case: the registry the probe read.
+  std::string Registry() const { return "the simulated registry:\n" + pc.machine.registry.ExportReg(); }
+
   InstallerPc pc;
   TfrmSetupList list;
 };
@@ -120,7 +123,7 @@ TEST(USBDrvVersion, ReadsUninstallEntriesThenTheFirstEnumeratedMarkerKey) {
     ProbePc probe;
     Apply(probe, c.setup);
     UsbDriverIs64 = 7;
-    EXPECT_EQ(probe.list.USBDrvVersion(), c.version);
+    EXPECT_EQ(probe.list.USBDrvVersion(), c.version) << probe.Registry();
     EXPECT_EQ(UsbDriverIs64, c.is64);
   }
 }
@@ -174,9 +177,9 @@ TEST(USBDrv0300, RemovesOnlyTheMarkerKeysAndAnEmptyMakerKey) {
 
     probe.list.USBDrv0300();
 
-    ASSERT_EQ(probe.HasSoftware(kMaker), c.makerKeyLeft);
+    ASSERT_EQ(probe.HasSoftware(kMaker), c.makerKeyLeft) << probe.Registry();
     if (c.makerKeyLeft) {
-      EXPECT_EQ(probe.Software(kMaker).SubkeyNames(), c.left);
+      EXPECT_EQ(probe.Software(kMaker).SubkeyNames(), c.left) << probe.Registry();
     }
     EXPECT_TRUE(probe.HasSoftware(kUninstall32));
   }
@@ -260,7 +263,7 @@ TEST(GetDotNetSP1, LevelFromInstallAndVersion) {
       if (c.version) client.SetValue(*c.version);
     }
     probe.list.ListBox1.Assign({u"left over"});
-    EXPECT_EQ(probe.list.GetDotNetSP1(), c.level);
+    EXPECT_EQ(probe.list.GetDotNetSP1(), c.level) << probe.Registry();
     EXPECT_EQ(probe.list.ListBox1.Count(), 0);
   }
 }
@@ -307,7 +310,7 @@ TEST(CheckVcRedist, ReadsTheKeyOfThePcsArchitecture) {
       RegNode& key = probe.Software(kVcRedistX64);
       if (c.x64) key.SetValue(*c.x64);
     }
-    EXPECT_EQ(probe.list.CheckVcRedist(), c.installed);
+    EXPECT_EQ(probe.list.CheckVcRedist(), c.installed) << probe.Registry();
   }
 }
 
@@ -398,8 +401,8 @@ TEST(QrvTlCheck, MachineWideThenPerUserAssemblies) {
       ADD_FAILURE() << stop.reason;
       continue;
     }
-    EXPECT_EQ(found, c.found);
-    EXPECT_EQ(InstalledAppVersion, c.version);
+    EXPECT_EQ(found, c.found) << probe.Registry();
+    EXPECT_EQ(InstalledAppVersion, c.version) << probe.Registry();
     EXPECT_EQ(InstalledAppIs64, c.is64);
     std::vector<std::string> shown;
     for (const Text& text : c.messageBoxes) shown.push_back(platform::ToUtf8(text));

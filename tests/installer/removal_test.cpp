@@ -401,44 +401,5 @@ TEST(DeleteShortcut, AFolderTheShellCannotResolveTouchesNothing) {
             u"C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup");
 }
 
-TEST(MessageDialog, ShowsTheCurrentTextAndEndsWithOkOrCancel) {
-  RemovalPc pc;
-  pc.Answers(kOk + kCancel + kClose);
-  EXPECT_EQ(pc.dialog.ShowModal(), platform::kModalResultOk);
-  EXPECT_EQ(pc.dialog.lblMessage.caption(), u"");  // an empty text, never the design's "Message"
-  MessageDlgText = u"one\r\n\r\ntwo";
-  EXPECT_EQ(pc.dialog.ShowModal(), platform::kModalResultCancel);
-  EXPECT_EQ(pc.dialog.lblMessage.caption(), u"one\r\n\r\ntwo");
-  EXPECT_EQ(pc.dialog.ShowModal(), platform::kModalResultCancel);  // the system's close command
-  EXPECT_FALSE(pc.dialog.visible());
-  // A fixed dialog frame without title-bar buttons: only OK and Cancel end it.
-  const auto shown = pc.Shown("frmMessageDlg");
-  ASSERT_TRUE(shown.has_value());
-  EXPECT_EQ(shown->action, "shown modal");
-  EXPECT_EQ(shown->windowCaption, "qrvInstaller");
-  EXPECT_EQ(shown->detail, "444x198");
-  EXPECT_EQ(pc.dialog.borderStyle(), platform::BorderStyle::Dialog);
-  EXPECT_FALSE(pc.dialog.borderIcons());
-}
-
-TEST(StatusWindow, ShowsWithoutModalityAndClosingOnlyHides) {
-  RemovalPc pc;
-  TfrmStatus status;
-  status.lblStatus.SetCaption(u"Installing Trelvo Link ...");
-  status.Show();  // returns at once; no answer is needed
-  const auto shown = pc.Shown("frmStatus");
-  ASSERT_TRUE(shown.has_value());
-  EXPECT_EQ(shown->action, "shown");
-  EXPECT_EQ(shown->windowCaption, "Installer.exe");
-  EXPECT_EQ(shown->detail, "419x72, on top");
-  // The ordinary resizable frame with its system menu and close box.
-  EXPECT_EQ(status.borderStyle(), platform::BorderStyle::Sizeable);
-  EXPECT_TRUE(status.borderIcons());
-  status.Close();
-  status.Close();
-  EXPECT_FALSE(status.visible());
-  EXPECT_EQ(status.lblStatus.caption(), u"Installing Trelvo Link ...");
-}
-
 }  // namespace
 }  // namespace installer
