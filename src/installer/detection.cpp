@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "installer/locations.h"
 #include "installer/setup_list_form.h"
 #include "installer/versions.h"
 #include "platform/dialogs.h"
@@ -15,19 +16,6 @@ namespace installer {
 using namespace platform;
 
 namespace {
-
-constexpr char16_t kUninstall32Key[] =
-    u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{7D3B1F60-2A8C-4E91-B5D4-0C6E9A28F317}";
-constexpr char16_t kUninstall64Key[] =
-    u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{A04C8E27-D6F1-4B3A-9E85-3F72B1C0D964}";
-constexpr char16_t kMakerKey[] = u"SOFTWARE\\Halvoren";
-
-constexpr char16_t kDotNetKey[] = u"SOFTWARE\\Microsoft\\NET Framework Setup\\NDP\\v4\\Client";
-constexpr char16_t kVcRedistX86Key[] = u"SOFTWARE\\Microsoft\\VisualStudio\\10.0\\VC\\VCRedist\\x86";
-constexpr char16_t kVcRedistX64Key[] = u"SOFTWARE\\Microsoft\\VisualStudio\\10.0\\VC\\VCRedist\\x64";
-
-constexpr char16_t kMachineAssembliesKey[] = u"SOFTWARE\\Classes\\Installer\\Assemblies";
-constexpr char16_t kUserAssembliesKey[] = u"Software\\Microsoft\\Installer\\Assemblies";
 
 struct DriverMarker {
   std::u16string_view text;
@@ -59,7 +47,7 @@ void Gather(ListBox& scratch, std::vector<Text> names) {
 
 // The entry's display version without points; nullopt when the entry does not open. A missing
 // value, or one that is not a string, reads as the empty text.
-std::optional<Text> UninstallEntryVersion(const char16_t* entryKey) {
+std::optional<Text> UninstallEntryVersion(const Text& entryKey) {
   const RegKey entry = RegKey::OpenRead(Hive::LocalMachine, entryKey);
   if (!entry.valid()) return std::nullopt;
   return ReplaceAll(entry.ReadString(u"DisplayVersion").value_or(u""), u".", u"");
@@ -74,7 +62,7 @@ bool IsDotNet45OrLater(const Text& version) {
 // or the end of the name: a part of two digits ("2.1.0.10") is read whole. Empty when the value
 // name is not the application's assembly name.
 Text AssemblyVersion(const Text& valueName) {
-  if (!Contains(valueName, u"TrelvoLinkK7")) return u"";
+  if (!Contains(valueName, kAssemblyName)) return u"";
   const std::size_t at = valueName.find(u"Version=");
   if (at == Text::npos || at + 9 > valueName.size()) return u"";
   const std::size_t close = valueName.find(u'"', at + 9);
@@ -88,7 +76,7 @@ bool ScanAssemblies(const RegKey& assemblies, ListBox& scratch, int os64bitFlag,
   Gather(scratch, assemblies.SubkeyNames());
   for (int i = 0; i < scratch.Count(); ++i) {
     const Text name = scratch.Item(i);  // a copy: the list is gathered anew below
-    if (!Contains(name, u"TrelvoLinkK7.exe")) continue;
+    if (!Contains(name, kApplicationExe)) continue;
     if (announce) MessageBox(0, name, Application::Title(), kMbOk);
     InstalledAppIs64 = Contains(name, u"x64") || os64bitFlag == 1 ? 1 : 0;
     const RegKey application = RegKey::CreateRead(assemblies, name);
@@ -105,11 +93,11 @@ bool ScanAssemblies(const RegKey& assemblies, ListBox& scratch, int os64bitFlag,
 
 Text TfrmSetupList::USBDrvVersion() {
   Text version;
-  if (const auto entry = UninstallEntryVersion(kUninstall32Key)) {
+  if (const auto entry = UninstallEntryVersion(DriverUninstallKey(false))) {
     version = *entry;
     UsbDriverIs64 = 0;
   }
-  if (const auto entry = UninstallEntryVersion(kUninstall64Key)) {
+  if (const auto entry = UninstallEntryVersion(DriverUninstallKey(true))) {
     version = *entry;
     UsbDriverIs64 = 1;
   }

@@ -2,6 +2,7 @@
 // and sequences (the installer log, process start, special folders and shortcuts).
 #pragma once
 
+#include "installer/locations.h"
 #include "platform/system_info.h"
 #include "platform/text.h"
 #include "platform/top_windows.h"
@@ -14,9 +15,6 @@ using platform::Text;
 inline Text Language;    // "English", "Japanese", any other text, or empty
 inline Text UpdateMode;  // empty (normal), "AutoUpdate" or "Reupdate"
 inline Text LastStatus;  // the log's Status in a start without arguments
-
-inline constexpr char16_t kLogFileName[] = u"qrvInstaller.log";
-inline constexpr char16_t kLogSection[] = u"qrvInstaller";
 
 // The installer log beside the running program.
 Text InstallLogPath();
@@ -50,5 +48,11 @@ void StartProgramWithoutWait(const Text& path);
 Text GetWindowsVersionName();
 // The name for one version record; empty when the record was not filled.
 Text WindowsVersionName(const platform::OsVersion& version);
+
+// The Windows families the sequences tell apart: XP (no consent prompts, "Add or Remove
+// Programs"), Vista and 7 ("Programs and Features"), 8 (which also needs .NET 4.5), and the rest.
+enum class WindowsFamily { Xp, VistaOr7, Windows8, Other };
+// The family of a name that GetWindowsVersionName gave.
+WindowsFamily FamilyOf(const Text& versionName);
 
 }  // namespace installer

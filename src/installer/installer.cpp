@@ -10,19 +10,22 @@
 
 namespace installer {
 
-namespace {
-
-// Every variable of the run state starts empty or 0 at each start, also when one process (the
-// simulator) starts the program several times.
+// The simulator starts the program several times in one process: every start begins from
+// nothing, as a new process does.
 void ResetRunState() {
   Language.clear();
   UpdateMode.clear();
   LastStatus.clear();
   MessageDlgText.clear();
-  ResetSetupListState();
+  NeedWindows = NeedDotNet = NeedVcRedist = UsbDriverState = NeedApp = 0;
+  InstalledAppIs64 = UsbDriverIs64 = 0;
+  for (Text* text : {&WinVersionName, &TextInstalled, &TextNotInstalled, &TextOldInstalled,
+                     &InstalledAppVersion, &PackageVersion, &PackageVerDir, &UsbDriverVersion32,
+                     &UsbDriverVersion64, &UninstallPromptText, &NextStepHintText}) {
+    text->clear();
+  }
+  platform::Application::Reset();
 }
-
-}  // namespace
 
 int Main() {
   ResetRunState();

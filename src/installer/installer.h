@@ -7,4 +7,8 @@ namespace installer {
 // logic has carried out its decision.
 int Main();
 
+// Empties every variable of the run state and the framework's application state, as a new
+// process finds them; Main begins with it, and a test that drives one window alone calls it.
+void ResetRunState();
+
 }  // namespace installer

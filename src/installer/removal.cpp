@@ -1,6 +1,7 @@
 // SetupListForm: removal of the installed application (silently through Windows Installer, or
 // by the user through the Control Panel), folder removal and the special folders.
 #include "installer/install_comm.h"
+#include "installer/locations.h"
 #include "installer/message_dlg_form.h"
 #include "installer/setup_list_form.h"
 #include "platform/files.h"
@@ -13,11 +14,6 @@ namespace installer {
 
 namespace {
 
-constexpr char16_t kSilentRemovalParameters[] = u"/q /x {5B8E2D94-71A3-4C0F-8D26-E49F03A7B152}";
-constexpr std::uint32_t kPauseAfterLaunchMs = 2000;
-constexpr char16_t kSavedEarlierExe[] = u"C:\\Halvoren\\QRV Trelvo Link\\InstallNew\\QRVTrelvoLink.exe";
-// Spelled "FIles" as the earlier application's path always was; the file system ignores case.
-constexpr char16_t kEarlierExe[] = u"C:\\Program FIles\\Halvoren\\QRV Trelvo Link\\QRVTrelvoLink.exe";
 // Returned when the user had to remove the application after the silent removal failed.
 constexpr char16_t kHandRemovalMarker[] = u"?\?/?\?";  // "??/??", escaped against trigraphs
 
@@ -30,8 +26,8 @@ bool PromptCancelled(TfrmSetupList& list) {
 
 // True when Windows Installer removed the application.
 bool RemoveSilently(TfrmSetupList& list) {
-  const bool xp = platform::StartsWith(WinVersionName, u"Windows XP");
-  ShellRunWait(u"msiexec.exe", kSilentRemovalParameters, !xp, u"");
+  const bool xp = FamilyOf(WinVersionName) == WindowsFamily::Xp;
+  ShellRunWait(kMsiexec, SilentRemovalParameters(), !xp, u"");
   platform::Sleep(kPauseAfterLaunchMs);
   list.QrvTlCheck();
   return InstalledAppVersion.empty();

@@ -1,6 +1,7 @@
 // The install and uninstall sequences of the component list window: started by the one-shot
 // timer (install) or the Uninstall button, each stage confirmed by a fresh probe.
 #include "installer/install_comm.h"
+#include "installer/locations.h"
 #include "installer/message_dlg_form.h"
 #include "installer/setup_list_form.h"
 #include "installer/status_form.h"
@@ -18,21 +19,10 @@ using namespace platform;
 
 namespace {
 
-constexpr int kInstallTag = 1;
-constexpr std::uint32_t kPauseAfterLaunch = 2000;
 constexpr std::uint32_t kDriverPollPause = 5000;
 constexpr int kDriverPolls = 360;
 constexpr std::uint32_t kPauseAfterDriverRemoval = 10000;
 
-constexpr char16_t kDriverTitleHint[] = u"HlvUsbDv";
-constexpr char16_t kApplicationShortcut[] = u"Trelvo Link For K7 Series";
-constexpr char16_t kSettingsFile[] = u"C:\\\\Halvoren\\\\K7Series\\\\TrelvoLink\\\\qrvtl.ini";
-// Below a program files folder.
-constexpr char16_t kMaintenance32Below[] =
-    u"\\InstallShield Installation Information\\{7D3B1F60-2A8C-4E91-B5D4-0C6E9A28F317}\\setup.exe";
-constexpr char16_t kMaintenance64[] =
-    u"C:\\Program Files (x86)\\InstallShield Installation Information\\"
-    u"{A04C8E27-D6F1-4B3A-9E85-3F72B1C0D964}\\setup.exe";
 
 bool Japanese() { return Language == u"Japanese"; }
 
@@ -56,8 +46,8 @@ SequenceTexts UninstallTexts() {
 
 // Vista, 7 and 8 call the Control Panel's page "Programs and Features".
 bool HasProgramsAndFeatures() {
-  return StartsWith(WinVersionName, u"Vista") || StartsWith(WinVersionName, u"7") ||
-         StartsWith(WinVersionName, u"8");
+  const WindowsFamily family = FamilyOf(WinVersionName);
+  return family == WindowsFamily::VistaOr7 || family == WindowsFamily::Windows8;
 }
 
 void SetPromptTexts() {
@@ -76,22 +66,22 @@ void SetPromptTexts() {
   NextStepHintText = u"Next, please double-click the \"Update TLK7\" icon of a desktop.";
 }
 
-bool IsWindowsXp() { return WinVersionName.substr(0, 10) == u"Windows XP"; }
+bool IsWindowsXp() { return FamilyOf(WinVersionName) == WindowsFamily::Xp; }
 
 Text ArchitectureFolder(int os64bitFlag) { return os64bitFlag == 0 ? u"x86" : u"x64"; }
 
 Text DriverSetup(bool is64) {
-  return ProgramDirectory() + (is64 ? u"\\x64\\usb" + UsbDriverVersion64 : u"\\x86\\usb" + UsbDriverVersion32) +
-         u"\\setup.exe";
+  return ProgramDirectory() + u"\\" + ArchitectureFolder(is64 ? 1 : 0) + u"\\" + kDriverFolderPrefix +
+         (is64 ? UsbDriverVersion64 : UsbDriverVersion32) + u"\\" + kSetupExe;
 }
 
 // The 32-bit driver's maintenance program. A 32-bit setup on a 64-bit Windows keeps it under
 // the 32-bit program files folder.
 Text Maintenance32(int os64bitFlag) {
-  const Text designed = Text(u"C:\\Program Files") + kMaintenance32Below;
+  const Text designed = kProgramFilesFolder + Maintenance32Below();
   if (os64bitFlag == 0 || FileExists(designed)) return designed;
   const Text programFilesX86 = GetSpecialFolderPath(kCsidlProgramFilesX86);
-  return programFilesX86.empty() ? designed : programFilesX86 + kMaintenance32Below;
+  return programFilesX86.empty() ? designed : programFilesX86 + Maintenance32Below();
 }
 
 void ShowHeadline(TfrmSetupList& list, const Text& headline) {
@@ -164,17 +154,16 @@ void TfrmSetupList::InstallSequence() {
 bool TfrmSetupList::InstallPrerequisites(const SequenceTexts& texts) {
   const Text programDirectory = ProgramDirectory();
   if (NeedDotNet != 0) {
-    const Text installer = StartsWith(WinVersionName, u"8") ? u"\\DotNetFx\\dotnetfx45_full_x86_x64.exe"
-                                                            : u"\\DotNetFx\\dotNetFx40_Client_x86_x64.exe";
-    ShellRunWait(programDirectory + installer, u"", false, u"Microsoft .NET Framework 4 Client Profile");
-    platform::Sleep(kPauseAfterLaunch);
+    const Text installer = FamilyOf(WinVersionName) == WindowsFamily::Windows8 ? kDotNet45Installer : kDotNet40Installer;
+    ShellRunWait(programDirectory + installer, u"", false, kDotNetTitleHint);
+    platform::Sleep(kPauseAfterLaunchMs);
     // Windows 8 needs 4.5 as the evaluation did; a 4.0 left behind is no success there.
     if (GetDotNetSP1() < RequiredDotNetLevel(WinVersionName)) return Fail(texts, u"1");
   }
   if (!CheckVcRedist()) {
-    const Text installer = OS64bitFlag == 0 ? u"\\vcredist\\vcredist_x86.exe" : u"\\vcredist\\vcredist_x64.exe";
-    ShellRunWait(programDirectory + installer, u"", false, u"Microsoft Visual C++ 2010");
-    platform::Sleep(kPauseAfterLaunch);
+    const Text installer = OS64bitFlag == 0 ? kVcRedistX86Installer : kVcRedistX64Installer;
+    ShellRunWait(programDirectory + installer, u"", false, kVcRedistTitleHint);
+    platform::Sleep(kPauseAfterLaunchMs);
     if (!CheckVcRedist()) return Fail(texts, u"2");
   }
   if (UsbDriverState == 2 && !RemoveOldDriver(texts)) return false;
@@ -187,17 +176,17 @@ bool TfrmSetupList::RemoveOldDriver(const SequenceTexts& texts) {
   const Text installed = USBDrvVersion();
   if ((UsbDriverIs64 == 0 && installed < u"0500") || (UsbDriverIs64 == 1 && installed < u"0100")) {
     // An old release is replaced by running the new package over it.
-    ShellRunWait(setup, u"/clone_wait", false, kDriverTitleHint);
+    ShellRunWait(setup, kDriverSetupParameters, false, kDriverTitleHint);
   } else {
     // A newer release has its own maintenance program, which finishes after it has ended.
-    ShellRunWait(UsbDriverIs64 == 0 ? Maintenance32(OS64bitFlag) : Text(kMaintenance64),
-                 u"-runfromtemp -l0x0409  -removeonly", false, kDriverTitleHint);
+    ShellRunWait(UsbDriverIs64 == 0 ? Maintenance32(OS64bitFlag) : Maintenance64(), kMaintenanceParameters,
+                 false, kDriverTitleHint);
     for (int polls = kDriverPolls; !USBDrvVersion().empty() && polls > 0; --polls) {
       platform::Sleep(kDriverPollPause);
     }
     platform::Sleep(kPauseAfterDriverRemoval);
   }
-  platform::Sleep(kPauseAfterLaunch);
+  platform::Sleep(kPauseAfterLaunchMs);
   if (USBDrvVersion() != u"0300") {
     USBDrv0300();
     DeleteMarkerKeysElevated();
@@ -212,15 +201,15 @@ bool TfrmSetupList::RemoveOldDriver(const SequenceTexts& texts) {
 // XP, where the user is an administrator, needs none of this.
 void TfrmSetupList::DeleteMarkerKeysElevated() {
   if (IsWindowsXp()) return;
-  const Text reg = SystemFolder32() + u"\\reg.exe";
+  const Text reg = SystemFolder32() + kRegExe;
   for (const Text& key : MarkerKeysLeft()) {
-    if (!ShellRunWait(reg, u"delete \"HKLM\\" + key + u"\" /f", true, u"")) return;  // declined
+    if (!ShellRunWait(reg, RegDeleteParameters(key), true, u"")) return;  // declined
   }
 }
 
 bool TfrmSetupList::InstallDriver(const SequenceTexts& texts) {
-  ShellRunWait(DriverSetup(OS64bitFlag != 0), u"/clone_wait", false, kDriverTitleHint);
-  platform::Sleep(kPauseAfterLaunch);
+  ShellRunWait(DriverSetup(OS64bitFlag != 0), kDriverSetupParameters, false, kDriverTitleHint);
+  platform::Sleep(kPauseAfterLaunchMs);
   const Text installed = USBDrvVersion();
   if ((OS64bitFlag == 0 && installed != UsbDriverVersion32) ||
       (OS64bitFlag == 1 && installed != UsbDriverVersion64)) {
@@ -234,11 +223,11 @@ bool TfrmSetupList::InstallApplication(const SequenceTexts& texts) {
   ShowProgress(texts.progress);
   Text marker;
   if (!UninstallQrvTrelvoLink(false, marker)) {
-    DeleteShortcut(kCsidlDesktop, u"Update TLK7");
+    DeleteShortcut(kCsidlDesktop, kUpdaterShortcut);
     return false;
   }
-  DeleteShortcut(kCsidlStartup, kApplicationShortcut);
-  DeleteShortcut(kCsidlCommonStartup, kApplicationShortcut);
+  DeleteShortcut(kCsidlStartup, kProductName);
+  DeleteShortcut(kCsidlCommonStartup, kProductName);
   if (UpdateMode.empty()) return InstallApplicationPackage(texts);
   WriteInstallLog(u"", u"UE", oldVersion + u"-" + marker, u"");
   InstallUpdatePackage(oldVersion, marker);
@@ -246,11 +235,10 @@ bool TfrmSetupList::InstallApplication(const SequenceTexts& texts) {
 }
 
 bool TfrmSetupList::InstallApplicationPackage(const SequenceTexts& texts) {
-  const Text package = ProgramDirectory() + u"\\" + ArchitectureFolder(OS64bitFlag) + u"\\dc" +
-                       PackageVerDir + u"\\TrelvoLinkK7Installer.msi";
-  ShellRunWait(u"msiexec.exe", u"/i \"" + package + u"\" /q ALLUSERS=1 DISABLEADVTSHORTCUTS=1",
-               !IsWindowsXp(), u"");
-  platform::Sleep(kPauseAfterLaunch);
+  const Text package = ProgramDirectory() + u"\\" + ArchitectureFolder(OS64bitFlag) + u"\\" +
+                       kPackageFolderPrefix + PackageVerDir + u"\\" + kPackageFile;
+  ShellRunWait(kMsiexec, u"/i \"" + package + u"\"" + kPackageInstallOptions, !IsWindowsXp(), u"");
+  platform::Sleep(kPauseAfterLaunchMs);
   // Only an application that is found afterwards can count as installed.
   const bool found = QrvTlCheck();
   if (!found ||
@@ -264,10 +252,10 @@ bool TfrmSetupList::InstallApplicationPackage(const SequenceTexts& texts) {
 
 void TfrmSetupList::WriteStartupCheck() {
   // The application's own installation may not have made the settings folder yet.
-  const Text folder = u"C:\\Halvoren\\K7Series\\TrelvoLink";
+  const Text folder = kSettingsFolder;
   if (!DirectoryExists(folder)) ForceDirectories(folder);
-  if (!WriteProfileString(kSettingsFile, u"qrvtl", u"StartupCheck", u"True")) {
-    const Text file = folder + u"\\qrvtl.ini";
+  if (!WriteProfileString(kSettingsFileAsWritten, kSettingsSection, u"StartupCheck", u"True")) {
+    const Text file = folder + u"\\" + kSettingsFileName;
     const Text message = Japanese() ? u"設定ファイルに書き込めませんでした: " + file
                                     : u"The settings file could not be written: " + file;
     MessageBox(0, message, Application::Title(), kMbOk | kMbIconError | kMbTopmost);
@@ -276,29 +264,29 @@ void TfrmSetupList::WriteStartupCheck() {
 
 void TfrmSetupList::InstallUpdatePackage(const Text& oldVersion, const Text& marker) {
   WriteInstallLog(u"", u"IS", u"", u"");
-  RunProgram(u"msiexec.exe /i \"" + ProgramDirectory() +
-                 u"\\TrelvoLinkK7Installer.msi\" /q ALLUSERS=1 DISABLEADVTSHORTCUTS=1",
+  RunProgram(kMsiexec + Text(u" /i \"") + ProgramDirectory() + u"\\" + kPackageFile + u"\"" +
+                 kPackageInstallOptions,
              true);
-  platform::Sleep(kPauseAfterLaunch);
+  platform::Sleep(kPauseAfterLaunchMs);
   const Text folder = Text(kProgramFolder) + u"\\" + ArchitectureFolder(OS64bitFlag);
-  if (FileExists(folder + u"\\PortRelay.dll") && FileExists(folder + u"\\TrelvoLinkK7.exe")) {
+  if (FileExists(folder + u"\\" + kApplicationDll) && FileExists(folder + u"\\" + kApplicationExe)) {
     CloseUpdateCycle(oldVersion, marker);
     return;
   }
-  DeleteShortcut(kCsidlDesktop, kApplicationShortcut);
-  DeleteShortcut(kCsidlCommonPrograms, kApplicationShortcut);
-  DeleteShortcut(kCsidlCommonStartup, kApplicationShortcut);
+  DeleteShortcut(kCsidlDesktop, kProductName);
+  DeleteShortcut(kCsidlCommonPrograms, kProductName);
+  DeleteShortcut(kCsidlCommonStartup, kProductName);
   MessageDlgText = UninstallPromptText + NextStepHintText;
   if (frmMessageDlg->ShowModal() == kModalResultCancel) {
-    DeleteShortcut(kCsidlDesktop, u"Update TLK7");  // the update cycle is abandoned
+    DeleteShortcut(kCsidlDesktop, kUpdaterShortcut);  // the update cycle is abandoned
   }
 }
 
 void TfrmSetupList::CloseUpdateCycle(const Text& oldVersion, const Text& marker) {
   WriteInstallLog(u"", u"IE", oldVersion + u"(" + marker + u")-" + InstalledAppVersion, u"");
-  StartProgramWithoutWait(Text(kProgramFolder) + u"\\" + ArchitectureFolder(OS64bitFlag) +
-                          u"\\TrelvoLinkK7.exe");
-  DeleteShortcut(kCsidlDesktop, u"Update QRVTL");
+  StartProgramWithoutWait(Text(kProgramFolder) + u"\\" + ArchitectureFolder(OS64bitFlag) + u"\\" +
+                          kApplicationExe);
+  DeleteShortcut(kCsidlDesktop, kEarlierUpdaterShortcut);
 }
 
 void TfrmSetupList::Complete(const SequenceTexts& texts) {
@@ -320,8 +308,8 @@ void TfrmSetupList::UninstallSequence() {
   const SequenceTexts texts = UninstallTexts();
   ShowHeadline(*this, texts.headline);
   if (UsbDriverState != 1) {
-    ShellRunWait(DriverSetup(UsbDriverIs64 != 0), u"/clone_wait", false, kDriverTitleHint);
-    platform::Sleep(kPauseAfterLaunch);
+    ShellRunWait(DriverSetup(UsbDriverIs64 != 0), kDriverSetupParameters, false, kDriverTitleHint);
+    platform::Sleep(kPauseAfterLaunchMs);
     if (!USBDrvVersion().empty()) {
       Fail(texts, u"8");
       Close();
@@ -336,7 +324,7 @@ void TfrmSetupList::UninstallSequence() {
     Close();
     return;
   }
-  DeleteShortcut(kCsidlStartup, kApplicationShortcut);
+  DeleteShortcut(kCsidlStartup, kProductName);
   frmStatus->Close();
   Complete(texts);
 }

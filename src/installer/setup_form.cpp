@@ -2,6 +2,7 @@
 
 #include "installer/accept_form.h"
 #include "installer/install_comm.h"
+#include "installer/locations.h"
 #include "installer/setup_list_form.h"
 #include "platform/command_line.h"
 #include "platform/profile.h"
@@ -40,7 +41,7 @@ int TfrmSetup::OS64bitCheck() {
 }
 
 bool TfrmSetup::RegistryCheck() {
-  RegKey assemblies = RegKey::OpenOrCreate(Hive::LocalMachine, u"SOFTWARE\\Classes\\Installer\\Assemblies");
+  RegKey assemblies = RegKey::OpenOrCreate(Hive::LocalMachine, kMachineAssembliesKey);
   if (!assemblies.valid()) return false;
   ListBox1.BeginUpdate();
   ListBox1.Assign(assemblies.SubkeyNames());
@@ -48,7 +49,7 @@ bool TfrmSetup::RegistryCheck() {
   assemblies.Close();
   bool registered = false;
   for (int i = 0; i < ListBox1.Count(); ++i) {
-    if (Contains(ListBox1.Item(i), u"Trelvo Link For K7 Series")) registered = true;
+    if (Contains(ListBox1.Item(i), kProductName)) registered = true;
   }
   return registered;
 }
@@ -68,7 +69,7 @@ void TfrmSetup::StartWithoutArguments() {
   LastStatus = ReadProfileString(InstallLogPath(), kLogSection, u"Status", u"");
   Language = ReadProfileString(InstallLogPath(), kLogSection, u"Language", u"English");
   if (LastStatus.empty()) {
-    RunProgram(u"Utility.exe", false);
+    RunProgram(kCompanionProgram, false);
     Application::Terminate();
     return;
   }
@@ -98,7 +99,7 @@ void TfrmSetup::StartWithArguments(const std::vector<Text>& arguments) {
   UpdateMode = arguments[2];
   frmSetupList->SetWindowState(WindowState::Minimized);
   WriteInstallLog(u"", u"S", u"", u"");
-  CreateShortcut(kCsidlDesktop, kUpdaterShortcutTarget, u"Update TLK7");
+  CreateShortcut(kCsidlDesktop, kUpdaterShortcutTarget, kUpdaterShortcut);
   Route();
 }
 

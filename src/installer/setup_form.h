@@ -7,8 +7,6 @@
 namespace installer {
 
 inline constexpr char16_t kLaunchToken[] = u"lwwHztvwumTpgkimu";
-inline constexpr char16_t kUpdaterShortcutTarget[] =
-    u"C:\\Halvoren\\QRV Trelvo Link\\InstallNew\\qrvInstaller.exe";
 
 class TfrmSetup : public platform::Form {
  public:

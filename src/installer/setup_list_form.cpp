@@ -65,8 +65,8 @@ TfrmSetupList::TfrmSetupList() : Form(u"frmSetupList", u"Trelvo Link For K7 Seri
   pnlMessage.SetColor(clAqua);
   pnlMessage.Hide();
 
-  MakeButton(btnUninstall, u"Uninstall", 9);
-  MakeButton(btnInstall, u"Install", 1);
+  MakeButton(btnUninstall, u"Uninstall", kUninstallTag);
+  MakeButton(btnInstall, u"Install", kInstallTag);
   MakeButton(btnExit, u"Exit", 0);
   btnInstall.Hide();
   btnExit.onClick = [this](Control& sender) { btnExitClick(sender); };
@@ -88,16 +88,6 @@ void TfrmSetupList::BringListWindowToFront() {
   AttachThreadInput(foreground, mine, true);
   SetForegroundWindow(Handle());
   AttachThreadInput(foreground, mine, false);
-}
-
-void ResetSetupListState() {
-  NeedWindows = NeedDotNet = NeedVcRedist = UsbDriverState = NeedApp = 0;
-  InstalledAppIs64 = UsbDriverIs64 = 0;
-  for (Text* text : {&WinVersionName, &TextInstalled, &TextNotInstalled, &TextOldInstalled,
-                     &InstalledAppVersion, &PackageVersion, &PackageVerDir, &UsbDriverVersion32,
-                     &UsbDriverVersion64, &UninstallPromptText, &NextStepHintText}) {
-    text->clear();
-  }
 }
 
 }  // namespace installer

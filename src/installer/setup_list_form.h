@@ -32,12 +32,6 @@ inline Text UninstallPromptText;
 inline Text NextStepHintText;
 inline int UsbDriverIs64 = 0;
 
-// Empties every variable above (each start of the program begins from nothing).
-void ResetSetupListState();
-
-// The application's program folder, deleted after a removal.
-inline constexpr char16_t kProgramFolder[] = u"C:\\Program Files\\Halvoren\\Trelvo Link For K7 Series";
-
 // The .NET level the evaluation requires: "4.5" on Windows 8, "4.0" on every other Windows.
 Text RequiredDotNetLevel(const Text& windowsName);
 
@@ -52,18 +46,30 @@ struct SequenceTexts {
   Text progress;    // the status window
 };
 
+// The tags of the sequence buttons: btnInstallClick runs the install sequence for the one and the
+// uninstall sequence for any other.
+inline constexpr int kInstallTag = 1;
+inline constexpr int kUninstallTag = 9;
+
 class TfrmSetupList : public platform::Form {
  public:
   TfrmSetupList();
 
   // Detection (detection.cpp).
   Text USBDrvVersion();
+  // Deletes the old drivers' marker keys under HKLM\SOFTWARE\Halvoren, and that key once it
+  // is empty; reads nothing else, shows nothing.
   void USBDrv0300();
   // The HKLM keys to delete for the driver markers that are still there: the maker's key when it
   // holds nothing else, otherwise each marker key; empty when no marker is left.
   std::vector<Text> MarkerKeysLeft();
   bool CheckVcRedist();
+  // Reads the machine's, then the user's, Windows Installer assemblies; writes InstalledAppVersion
+  // and InstalledAppIs64 (and ListBox1); shows each per-user find in a message box. True when the
+  // application is registered.
   bool QrvTlCheck();
+  // Reads the .NET Framework 4 Client key; clears ListBox1; shows nothing. "4.5", "4.0", or empty
+  // when .NET 4 is not installed.
   Text GetDotNetSP1();
   // Status evaluation (status_evaluation.cpp).
   void FormShow(platform::Form& sender);

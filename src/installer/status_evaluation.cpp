@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "installer/install_comm.h"
+#include "installer/locations.h"
 #include "installer/setup_list_form.h"
 #include "installer/versions.h"
 #include "platform/files.h"
@@ -29,7 +30,7 @@ void LoadStatusTexts() {
 
 // The package description file "install.txt" beside the program.
 void LoadPackageDescription() {
-  const Text file = ProgramDirectory() + u"\\install.txt";
+  const Text file = ProgramDirectory() + u"\\" + kPackageDescriptionFile;
   PackageVersion = ReadProfileString(file, u"Installer", u"Version", u"0.0.0.0");
   PackageVerDir = ReadProfileString(file, u"Installer", u"VerDir", u"0000");
   UsbDriverVersion32 = ReadProfileString(file, u"Installer", u"VersionDrv32", u"0500");
@@ -109,7 +110,7 @@ void ShowOutcome(TfrmSetupList& list) {
 }  // namespace
 
 Text RequiredDotNetLevel(const Text& windowsName) {
-  return StartsWith(windowsName, u"8") ? u"4.5" : u"4.0";
+  return FamilyOf(windowsName) == WindowsFamily::Windows8 ? u"4.5" : u"4.0";
 }
 
 void TfrmSetupList::FormShow(Form&) {

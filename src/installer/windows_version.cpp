@@ -46,4 +46,12 @@ Text WindowsVersionName(const platform::OsVersion& version) {
 
 Text GetWindowsVersionName() { return WindowsVersionName(platform::GetOsVersion()); }
 
+WindowsFamily FamilyOf(const Text& versionName) {
+  using platform::StartsWith;
+  if (StartsWith(versionName, u"Windows XP")) return WindowsFamily::Xp;
+  if (StartsWith(versionName, u"Vista") || StartsWith(versionName, u"7")) return WindowsFamily::VistaOr7;
+  if (StartsWith(versionName, u"8")) return WindowsFamily::Windows8;
+  return WindowsFamily::Other;
+}
+
 }  // namespace installer

@@ -43,7 +43,7 @@ class ProbePc {
  public:
   explicit ProbePc(MachineDescription description = platform::sim::Windows7x64())
       : pc(std::move(description)) {
-    ResetSetupListState();
+    ResetRunState();
     platform::Application::SetTitle(u"Installer.exe");
   }
 
@@ -56,6 +56,9 @@ class ProbePc {
     const Text software = pc.machine.description.is64Bit() ? kSoftware32 : u"SOFTWARE\\";
     return pc.machine.registry.Find(Hive::LocalMachine, software + below) != nullptr;
   }
+
+  // For a failed case: the registry the probe read.
+  std::string Registry() const { return "the simulated registry:\n" + pc.machine.registry.ExportReg(); }
 
   InstallerPc pc;
   TfrmSetupList list;
@@ -120,7 +123,7 @@ TEST(USBDrvVersion, ReadsUninstallEntriesThenTheFirstEnumeratedMarkerKey) {
     ProbePc probe;
     Apply(probe, c.setup);
     UsbDriverIs64 = 7;
-    EXPECT_EQ(probe.list.USBDrvVersion(), c.version);
+    EXPECT_EQ(probe.list.USBDrvVersion(), c.version) << probe.Registry();
     EXPECT_EQ(UsbDriverIs64, c.is64);
   }
 }
@@ -174,9 +177,9 @@ TEST(USBDrv0300, RemovesOnlyTheMarkerKeysAndAnEmptyMakerKey) {
 
     probe.list.USBDrv0300();
 
-    ASSERT_EQ(probe.HasSoftware(kMaker), c.makerKeyLeft);
+    ASSERT_EQ(probe.HasSoftware(kMaker), c.makerKeyLeft) << probe.Registry();
     if (c.makerKeyLeft) {
-      EXPECT_EQ(probe.Software(kMaker).SubkeyNames(), c.left);
+      EXPECT_EQ(probe.Software(kMaker).SubkeyNames(), c.left) << probe.Registry();
     }
     EXPECT_TRUE(probe.HasSoftware(kUninstall32));
   }
@@ -208,8 +211,8 @@ TEST(USBDrv0300, NoMakerKeyIsNoEffect) {
   ProbePc probe;
   probe.pc.machine.program.elevated = true;
   probe.list.USBDrv0300();
-  EXPECT_TRUE(probe.pc.machine.trace.Texts("registry").empty());
-  EXPECT_TRUE(probe.pc.machine.trace.Texts("msgbox").empty());
+  EXPECT_TRUE(probe.pc.machine.trace.OfKind("registry").empty());
+  EXPECT_TRUE(probe.pc.machine.trace.OfKind("msgbox").empty());
 }
 
 // ---- .NET Framework and Visual C++ 2010 runtime ----
@@ -260,7 +263,7 @@ TEST(GetDotNetSP1, LevelFromInstallAndVersion) {
       if (c.version) client.SetValue(*c.version);
     }
     probe.list.ListBox1.Assign({u"left over"});
-    EXPECT_EQ(probe.list.GetDotNetSP1(), c.level);
+    EXPECT_EQ(probe.list.GetDotNetSP1(), c.level) << probe.Registry();
     EXPECT_EQ(probe.list.ListBox1.Count(), 0);
   }
 }
@@ -307,7 +310,7 @@ TEST(CheckVcRedist, ReadsTheKeyOfThePcsArchitecture) {
       RegNode& key = probe.Software(kVcRedistX64);
       if (c.x64) key.SetValue(*c.x64);
     }
-    EXPECT_EQ(probe.list.CheckVcRedist(), c.installed);
+    EXPECT_EQ(probe.list.CheckVcRedist(), c.installed) << probe.Registry();
   }
 }
 
@@ -398,12 +401,16 @@ TEST(QrvTlCheck, MachineWideThenPerUserAssemblies) {
       ADD_FAILURE() << stop.reason;
       continue;
     }
-    EXPECT_EQ(found, c.found);
-    EXPECT_EQ(InstalledAppVersion, c.version);
+    EXPECT_EQ(found, c.found) << probe.Registry();
+    EXPECT_EQ(InstalledAppVersion, c.version) << probe.Registry();
     EXPECT_EQ(InstalledAppIs64, c.is64);
     std::vector<std::string> shown;
-    for (const Text& text : c.messageBoxes) shown.push_back("\"Installer.exe\"\n" + platform::ToUtf8(text) + "\n[OK]");
-    EXPECT_EQ(probe.pc.machine.trace.Texts("msgbox"), shown);
+    for (const Text& text : c.messageBoxes) shown.push_back(platform::ToUtf8(text));
+    EXPECT_EQ(probe.pc.machine.trace.Field("msgbox", &TraceEvent::newValue), shown);
+    for (const TraceEvent& box : probe.pc.machine.trace.OfKind("msgbox")) {
+      EXPECT_EQ(box.windowCaption, "Installer.exe");
+      EXPECT_EQ(box.texts, std::vector<std::string>{"OK"});
+    }
   }
 }
 
@@ -430,40 +437,44 @@ TEST(AppVersions, ComparePartByPartAsNumbers) {
 
 // ---- Windows version name ----
 
+// The name, and the family the sequences take it for.
 TEST(WindowsVersionName, NameFromPlatformVersionAndServicePack) {
+  using enum WindowsFamily;
   struct Case {
     platform::OsVersion version;
     const char16_t* name;
+    WindowsFamily family;
   };
   const Case cases[] = {
-      {{false, 2, 6, 1, u"Service Pack 1"}, u""},
-      {{true, 1, 4, 0, u"B"}, u"Windows 95"},
-      {{true, 1, 4, 10, u" A "}, u"Windows 98SE"},
-      {{true, 1, 4, 10, u"A"}, u"Windows 98"},  // "A" only in the first unit
-      {{true, 1, 4, 10, u""}, u"Windows 98"},
-      {{true, 1, 4, 90, u" "}, u"Windows ME"},
-      {{true, 1, 4, 20, u""}, u"Unknown"},
-      {{true, 1, 5, 0, u""}, u"Unknown"},
-      {{true, 2, 3, 51, u"Service Pack 5"}, u"Windows NT"},
-      {{true, 2, 4, 99, u""}, u"Windows NT"},
-      {{true, 2, 5, 0, u"Service Pack 4"}, u"Windows 2000"},
-      {{true, 2, 5, 1, u"Service Pack 3"}, u"Windows XP Service Pack 3"},
-      {{true, 2, 5, 1, u""}, u"Windows XP "},
-      {{true, 2, 5, 2, u"Service Pack 2"}, u"Unknown"},
-      {{true, 2, 6, 0, u"Service Pack 2"}, u"Vista Service Pack 2"},
-      {{true, 2, 6, 1, u""}, u"7 "},
-      {{true, 2, 6, 1, u"Service Pack 1"}, u"7 Service Pack 1"},
-      {{true, 2, 6, 2, u""}, u"8 "},
-      {{true, 2, 6, 3, u""}, u"Unknown"},
-      {{true, 2, 10, 0, u""}, u"Unknown"},
-      {{true, 2, 0xFFFFFFFF, 0, u""}, u"Unknown"},  // unsigned: not "4 or less"
-      {{true, 0, 6, 1, u""}, u"Unknown"},
-      {{true, 3, 6, 1, u""}, u"Unknown"},
+      {{false, 2, 6, 1, u"Service Pack 1"}, u"", Other},
+      {{true, 1, 4, 0, u"B"}, u"Windows 95", Other},
+      {{true, 1, 4, 10, u" A "}, u"Windows 98SE", Other},
+      {{true, 1, 4, 10, u"A"}, u"Windows 98", Other},  // "A" only in the first unit
+      {{true, 1, 4, 10, u""}, u"Windows 98", Other},
+      {{true, 1, 4, 90, u" "}, u"Windows ME", Other},
+      {{true, 1, 4, 20, u""}, u"Unknown", Other},
+      {{true, 1, 5, 0, u""}, u"Unknown", Other},
+      {{true, 2, 3, 51, u"Service Pack 5"}, u"Windows NT", Other},
+      {{true, 2, 4, 99, u""}, u"Windows NT", Other},
+      {{true, 2, 5, 0, u"Service Pack 4"}, u"Windows 2000", Other},
+      {{true, 2, 5, 1, u"Service Pack 3"}, u"Windows XP Service Pack 3", Xp},
+      {{true, 2, 5, 1, u""}, u"Windows XP ", Xp},
+      {{true, 2, 5, 2, u"Service Pack 2"}, u"Unknown", Other},
+      {{true, 2, 6, 0, u"Service Pack 2"}, u"Vista Service Pack 2", VistaOr7},
+      {{true, 2, 6, 1, u""}, u"7 ", VistaOr7},
+      {{true, 2, 6, 1, u"Service Pack 1"}, u"7 Service Pack 1", VistaOr7},
+      {{true, 2, 6, 2, u""}, u"8 ", Windows8},
+      {{true, 2, 6, 3, u""}, u"Unknown", Other},
+      {{true, 2, 10, 0, u""}, u"Unknown", Other},
+      {{true, 2, 0xFFFFFFFF, 0, u""}, u"Unknown", Other},  // unsigned: not "4 or less"
+      {{true, 0, 6, 1, u""}, u"Unknown", Other},
+      {{true, 3, 6, 1, u""}, u"Unknown", Other},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WindowsVersionName(c.version), c.name)
         << c.version.platformId << " " << c.version.major << "." << c.version.minor << " "
         << platform::ToUtf8(c.version.servicePack);
+    EXPECT_EQ(FamilyOf(c.name), c.family) << platform::ToUtf8(c.name);
   }
 }
 

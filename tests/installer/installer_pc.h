@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "installer/installer.h"
 #include "platform/profile.h"
 #include "platform/shell.h"
+#include "platform/sim/run.h"
 #include "sim/sim_pc.h"
 
 namespace installer {
@@ -19,6 +21,7 @@ namespace installer {
 using platform::Text;
 using platform::sim::Machine;
 using platform::sim::RunStopped;
+using platform::sim::TraceEvent;
 
 class InstallerPc : public platform::sim::SimPc {
  public:
@@ -63,20 +66,10 @@ class InstallerPc : public platform::sim::SimPc {
     }
   }
 
-  // Runs one start of the program with `arguments` (each quoted when it holds a blank).
+  // Starts the program with `arguments`, as another start on the same PC when it ran before.
   // Returns the reason when the run stopped instead of ending.
   std::string Run(const std::vector<Text>& arguments) {
-    machine.program.commandLine = u"\"" + machine.program.path + u"\"";
-    for (const Text& argument : arguments) {
-      const bool quote = argument.empty() || argument.find(u' ') != Text::npos;
-      machine.program.commandLine += quote ? u" \"" + argument + u"\"" : u" " + argument;
-    }
-    try {
-      Main();
-    } catch (const RunStopped& stop) {
-      return stop.reason;
-    }
-    return "";
+    return platform::sim::RunProgram(machine, machine.program.path, arguments, Main).stopped;
   }
 
   Text Log(const Text& key) const {
@@ -90,25 +83,35 @@ class InstallerPc : public platform::sim::SimPc {
   // The forms shown modally, in order, by name.
   std::vector<std::string> ModalWindows() const {
     std::vector<std::string> names;
-    for (const std::string& text : machine.trace.Texts("window")) {
-      if (text.rfind("shown modal", 0) != 0) continue;
-      const std::size_t open = text.find(") ");
-      const std::size_t start = text.rfind('(', open);
-      names.push_back(text.substr(start + 1, open - start - 1));
+    for (const TraceEvent& event : machine.trace.OfKind("window")) {
+      if (event.action == "shown modal") names.push_back(event.window);
     }
     return names;
   }
 
-  bool Launched(const std::string& part) const {
-    for (const std::string& text : machine.trace.Texts("launch")) {
-      if (text.find(part) != std::string::npos) return true;
+  // The first showing of the form `window`, modal or not; null when it was not shown.
+  std::optional<TraceEvent> Shown(const std::string& window) const {
+    for (const TraceEvent& event : machine.trace.OfKind("window")) {
+      if (event.window == window && event.action.starts_with("shown")) return event;
+    }
+    return std::nullopt;
+  }
+
+  // True when a showing of the form `window` had a control line holding `part`.
+  bool ShownWith(const std::string& window, const std::string& part) const {
+    for (const TraceEvent& event : machine.trace.OfKind("window")) {
+      if (event.window != window || !event.action.starts_with("shown")) continue;
+      for (const std::string& line : event.texts) {
+        if (line.find(part) != std::string::npos) return true;
+      }
     }
     return false;
   }
 
-  bool Traced(const std::string& kind, const std::string& part) const {
-    for (const std::string& text : machine.trace.Texts(kind)) {
-      if (text.find(part) != std::string::npos) return true;
+  // True when a started or failed command line holds `part`.
+  bool Launched(const std::string& part) const {
+    for (const std::string& line : machine.trace.Field("launch", &TraceEvent::path)) {
+      if (line.find(part) != std::string::npos) return true;
     }
     return false;
   }

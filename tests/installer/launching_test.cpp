@@ -48,12 +48,14 @@ TEST(ShellRunWait, SearchesForTheHintedWindowThenWaitsForTheLaunchedProcess) {
 
     EXPECT_EQ(ShellRunWait(u"D:\\setup.exe", u"/clone_wait", c.elevate, c.hint), c.result);
     EXPECT_EQ(pc.machine.clock.now(), c.elapsed) << pc.TraceText();
-    EXPECT_EQ(pc.Traced("launch", "verb runas"), c.elevate);
+    const std::vector<std::string> how = pc.machine.trace.Field("launch", &TraceEvent::detail);
+    EXPECT_EQ(!how.empty() && how[0].starts_with("shell, verb runas"), c.elevate) << pc.TraceText();
     EXPECT_EQ(pc.machine.user.remaining(), 0u);
-    const std::vector<std::string> brought = pc.machine.trace.Texts("window");
+    const std::vector<TraceEvent> brought = pc.machine.trace.OfKind("window");
     if (c.foreground != nullptr) {
       ASSERT_EQ(brought.size(), 1u) << pc.TraceText();
-      EXPECT_EQ(brought[0], "foreground: \"" + std::string(c.foreground) + "\"");
+      EXPECT_EQ(brought[0].action, "foreground");
+      EXPECT_EQ(brought[0].windowCaption, c.foreground);
     } else {
       EXPECT_TRUE(brought.empty()) << pc.TraceText();
     }
@@ -64,8 +66,11 @@ TEST(ShellRunWait, PassesTheParametersAndAnEmptyVerb) {
   InstallerPc pc;
   pc.Program(u"D:\\setup.exe", "wait 1s\n");
   ShellRunWait(u"D:\\setup.exe", u"-runfromtemp -l0x0409  -removeonly", false, u"");
-  EXPECT_TRUE(pc.Traced("launch", "started (shell): \"D:\\setup.exe\" -runfromtemp -l0x0409  -removeonly"))
-      << pc.TraceText();
+  const std::vector<TraceEvent> launches = pc.machine.trace.OfKind("launch");
+  ASSERT_EQ(launches.size(), 1u) << pc.TraceText();
+  EXPECT_EQ(launches[0].action, "started");
+  EXPECT_EQ(launches[0].detail, "shell");
+  EXPECT_EQ(launches[0].path, "\"D:\\setup.exe\" -runfromtemp -l0x0409  -removeonly");
 }
 
 TEST(ActivateWindowByTitle, MatchesTheHintAnywhereInTheFirst99CharactersExactly) {
@@ -117,7 +122,7 @@ TEST(StartProgramWithoutWait, StartsTheGivenFileNotAProgramPlantedAtABlank) {
   }
   InstallerPc pc;
   StartProgramWithoutWait(u"C:\\Program Files\\missing.exe");  // nothing started, nothing said
-  EXPECT_TRUE(pc.machine.trace.Texts("msgbox").empty());
+  EXPECT_TRUE(pc.machine.trace.OfKind("msgbox").empty());
 }
 
 }  // namespace

@@ -48,11 +48,7 @@ class RemovalPc : public InstallerPc {
  public:
   explicit RemovalPc(MachineDescription description = platform::sim::Windows7x64())
       : InstallerPc(std::move(description)) {
-    Language.clear();
-    UpdateMode.clear();
-    LastStatus.clear();
-    MessageDlgText.clear();
-    ResetSetupListState();
+    ResetRunState();
     frmSetupList = &list;
     frmMessageDlg = &dialog;
     frmStatus = &status;
@@ -90,19 +86,16 @@ class RemovalPc : public InstallerPc {
   }
 
   int Prompts() const {
-    int shown = 0;
-    for (const std::string& text : machine.trace.Texts("window")) {
-      if (text.rfind("shown modal", 0) == 0 && text.find("(frmMessageDlg)") != std::string::npos) ++shown;
-    }
-    return shown;
+    const auto modal = ModalWindows();
+    return static_cast<int>(std::count(modal.begin(), modal.end(), "frmMessageDlg"));
   }
 
   // The simulator's trace may name another window than the one brought forward, so only the
   // number of times is checked.
   int BroughtForward() const {
     int times = 0;
-    for (const std::string& text : machine.trace.Texts("window")) {
-      if (text.rfind("foreground: ", 0) == 0) ++times;
+    for (const std::string& action : machine.trace.Field("window", &TraceEvent::action)) {
+      if (action == "foreground") ++times;
     }
     return times;
   }
@@ -191,15 +184,19 @@ TEST(UninstallQrvTrelvoLink, TakesThePathThatDetectionAndTheUserAllow) {
     EXPECT_EQ(pc.BroughtForward(), c.prompts);
     if (c.prompts > 0) {
       EXPECT_EQ(MessageDlgText, kPrompt);
-      EXPECT_TRUE(pc.Traced("window", "Please click the OK button"));
+      EXPECT_TRUE(pc.ShownWith("frmMessageDlg", "Please click the OK button"));
     }
     EXPECT_EQ(pc.machine.files.DirectoryExists(kFolder), !c.folderDeleted) << pc.TraceText();
     EXPECT_EQ(pc.machine.files.ReadFile(kEarlierExe), c.restored ? "earlier build" : "half-removed");
     EXPECT_TRUE(pc.machine.files.FileExists(kSavedEarlierExe));
     // The silent removal goes through the shell, elevated except on XP.
     const bool silent = c.before != Before::Nothing && (c.needApp != 0 || c.pUninstall);
-    EXPECT_EQ(pc.Traced("launch", "(shell"), silent);
-    EXPECT_EQ(pc.Traced("launch", "verb runas"), silent && c.before != Before::InstalledXp);
+    const std::vector<std::string> how = pc.machine.trace.Field("launch", &TraceEvent::detail);
+    const auto any = [&](const char* part) {
+      return std::any_of(how.begin(), how.end(), [&](const std::string& h) { return h.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(any("shell"), silent);
+    EXPECT_EQ(any("verb runas"), silent && c.before != Before::InstalledXp);
     EXPECT_EQ(pc.machine.user.remaining(), 0u);
   }
 }
@@ -266,7 +263,8 @@ MachineDescription XpWithoutServicePack() {
 // installed driver's bitness, whatever its release, then the application; the prompts worded for
 // the Windows they run on.
 TEST(UninstallSequence, RemovesTheDriverThenTheApplication) {
-  const std::string driverSetup = R"(started (shell, elevated): "D:\x64\usb0100\setup.exe" /clone_wait)";
+  using Launch = std::pair<std::string, std::string>;  // how, command line
+  const Launch driverSetup{"shell, elevated", R"("D:\x64\usb0100\setup.exe" /clone_wait)"};
   const std::string removal = R"("C:\Windows\System32\msiexec.exe" /q /x {5B8E2D94-71A3-4C0F-8D26-E49F03A7B152})";
   struct Case {
     const char* name;
@@ -275,21 +273,21 @@ TEST(UninstallSequence, RemovesTheDriverThenTheApplication) {
     int driverState;           // as evaluated
     bool application;
     std::string answers;
-    std::vector<std::string> launches;
+    std::vector<Launch> launches;
     int prompts;
     const char* wording;  // of the Control Panel's page in the prompt text
   };
   const Case cases[] = {
       {"an older driver (state 2): the medium's setup all the same", platform::sim::Windows7x64(), u"00.01", 2,
-       true, "consent allow\nconsent allow\n", {driverSetup, "started (shell, verb runas, elevated): " + removal},
+       true, "consent allow\nconsent allow\n", {driverSetup, {"shell, verb runas, elevated", removal}},
        0, "Programs and Features"},
       {"no driver (state 1): no setup, the application at once", platform::sim::Windows7x64(), nullptr, 1,
-       true, "consent allow\n", {"started (shell, verb runas, elevated): " + removal}, 0, "Programs and Features"},
+       true, "consent allow\n", {{"shell, verb runas, elevated", removal}}, 0, "Programs and Features"},
       {"nothing of the application detected: one prompt, then done", platform::sim::Windows7x64(), u"01.00", 0,
        false, "consent allow\n" + kOk, {driverSetup}, 1, "Programs and Features"},
       {"Vista: \"Programs and Features\" too", VistaSp2x86(), nullptr, 1, false, kOk, {}, 1, "Programs and Features"},
       {"\"Windows XP\" alone: \"Add or Remove Programs\", no runas for the removal", XpWithoutServicePack(), nullptr, 1, true, "",
-       {"started (shell, elevated): " + removal}, 0, "Add or Remove Programs"},
+       {{"shell, elevated", removal}}, 0, "Add or Remove Programs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -316,16 +314,16 @@ TEST(UninstallSequence, RemovesTheDriverThenTheApplication) {
       ADD_FAILURE() << stop.reason << "\n" << pc.TraceText();
       continue;
     }
-    std::vector<std::string> launches;
-    for (std::string text : pc.machine.trace.Texts("launch")) {
-      const std::size_t as = text.rfind(" as ");  // the process name the trace adds
-      launches.push_back(as == std::string::npos ? text : text.erase(as));
+    std::vector<Launch> launches;
+    for (const TraceEvent& launch : pc.machine.trace.OfKind("launch")) {
+      EXPECT_EQ(launch.action, "started");
+      launches.emplace_back(launch.detail, launch.path);
     }
     EXPECT_EQ(launches, c.launches);
     EXPECT_EQ(pc.Prompts(), c.prompts);
     EXPECT_NE(platform::ToUtf8(UninstallPromptText).find("\"" + std::string(c.wording) + "\""), std::string::npos)
         << platform::ToUtf8(UninstallPromptText);
-    EXPECT_EQ(pc.Traced("window", c.wording), c.prompts > 0);
+    EXPECT_EQ(pc.ShownWith("frmMessageDlg", c.wording), c.prompts > 0);
     EXPECT_EQ(pc.list.USBDrvVersion(), u"");
     EXPECT_FALSE(pc.list.QrvTlCheck());
     EXPECT_EQ(pc.machine.user.remaining(), 0u);
@@ -367,7 +365,7 @@ TEST(DeleteFolderTree, DeletesOnlyAnExistingFolderWithAnyTrailingBackslash) {
     } else {
       EXPECT_EQ(left.size(), 4u);
       EXPECT_EQ(pc.machine.files.ListFiles(u"C:\\").size(), before);
-      EXPECT_TRUE(pc.machine.trace.Texts("file").empty()) << pc.TraceText();
+      EXPECT_TRUE(pc.machine.trace.OfKind("file").empty()) << pc.TraceText();
     }
     EXPECT_TRUE(pc.machine.files.FileExists(
         u"C:\\Program Files\\Halvoren\\Trelvo Link For K7 Series Tools\\keep.txt"));
@@ -401,37 +399,6 @@ TEST(DeleteShortcut, AFolderTheShellCannotResolveTouchesNothing) {
   EXPECT_TRUE(pc.machine.files.FileExists(u"D:\\Trelvo Link For K7 Series.lnk"));
   EXPECT_EQ(pc.list.GetSpecialFolder(platform::kCsidlStartup),
             u"C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup");
-}
-
-TEST(MessageDialog, ShowsTheCurrentTextAndEndsWithOkOrCancel) {
-  RemovalPc pc;
-  pc.Answers(kOk + kCancel + kClose);
-  EXPECT_EQ(pc.dialog.ShowModal(), platform::kModalResultOk);
-  EXPECT_EQ(pc.dialog.lblMessage.caption(), u"");  // an empty text, never the design's "Message"
-  MessageDlgText = u"one\r\n\r\ntwo";
-  EXPECT_EQ(pc.dialog.ShowModal(), platform::kModalResultCancel);
-  EXPECT_EQ(pc.dialog.lblMessage.caption(), u"one\r\n\r\ntwo");
-  EXPECT_EQ(pc.dialog.ShowModal(), platform::kModalResultCancel);  // the system's close command
-  EXPECT_FALSE(pc.dialog.visible());
-  // A fixed dialog frame without title-bar buttons: only OK and Cancel end it.
-  EXPECT_TRUE(pc.Traced("window", "shown modal \"qrvInstaller\" (frmMessageDlg) 444x198"));
-  EXPECT_EQ(pc.dialog.borderStyle(), platform::BorderStyle::Dialog);
-  EXPECT_FALSE(pc.dialog.borderIcons());
-}
-
-TEST(StatusWindow, ShowsWithoutModalityAndClosingOnlyHides) {
-  RemovalPc pc;
-  TfrmStatus status;
-  status.lblStatus.SetCaption(u"Installing Trelvo Link ...");
-  status.Show();  // returns at once; no answer is needed
-  EXPECT_TRUE(pc.Traced("window", "shown \"Installer.exe\" (frmStatus) 419x72, on top"));
-  // The ordinary resizable frame with its system menu and close box.
-  EXPECT_EQ(status.borderStyle(), platform::BorderStyle::Sizeable);
-  EXPECT_TRUE(status.borderIcons());
-  status.Close();
-  status.Close();
-  EXPECT_FALSE(status.visible());
-  EXPECT_EQ(status.lblStatus.caption(), u"Installing Trelvo Link ...");
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ void InstallComponents(InstallerPc& pc, const PcState& state) {
 class ShownList {
  public:
   explicit ShownList(const PcState& state) : pc(state.machine) {
-    ResetSetupListState();
+    ResetRunState();
     Language = state.language;
     UpdateMode = state.updateMode;
     list.OS64bitFlag = FlagOf(state);
@@ -301,20 +301,18 @@ TEST(ComponentListWindow, AWholeRunShowsTheEvaluatedRows) {
       .SetValue(RegValue::MultiString(kAssembly1234, {u""}));
   pc.Answers("msgbox OK\nwindow frmSetupList click btnExit\n");
   ASSERT_EQ(pc.Run({u"lwwHztvwumTpgkimu", u"English"}), "") << pc.TraceText();
-  EXPECT_EQ(pc.machine.trace.Texts("msgbox"),
-            std::vector<std::string>{"\"Installer.exe\"\n" + platform::ToUtf8(kApp64) + "\n[OK]"});
+  EXPECT_EQ(pc.machine.trace.Field("msgbox", &TraceEvent::newValue), std::vector<std::string>{platform::ToUtf8(kApp64)});
+  EXPECT_EQ(pc.machine.trace.Field("msgbox", &TraceEvent::windowCaption), std::vector<std::string>{"Installer.exe"});
 
   ASSERT_EQ(pc.ModalWindows(), std::vector<std::string>{"frmSetupList"}) << pc.TraceText();
-  std::string picture;
-  for (const std::string& text : pc.machine.trace.Texts("window")) {
-    if (text.rfind("shown modal", 0) == 0) picture = text;
+  const auto shown = pc.Shown("frmSetupList");
+  ASSERT_TRUE(shown.has_value());
+  const std::vector<std::string>& lines = shown->texts;
+  for (const char* line : {"[x]    \"Installed(ver 00.01)\"  <cbxUSB>", "[x]    \"Installed(ver 1.2.3.4)\"  <cbxQrvTl>",
+                           "button \"Uninstall\"  <btnUninstall>", "button \"Exit\"  <btnExit>"}) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << pc.TraceText();
   }
-  for (const char* line : {"[x]    \"Installed(ver 00.01)\"  <cbxUSB>",
-                           "[x]    \"Installed(ver 1.2.3.4)\"  <cbxQrvTl>",
-                           "\"Uninstall\"  <btnUninstall>\n", "\"Exit\"  <btnExit>"}) {
-    EXPECT_NE(picture.find(line), std::string::npos) << line << "\n" << picture;
-  }
-  EXPECT_EQ(picture.find("<cbxWin>"), std::string::npos);
+  EXPECT_FALSE(pc.ShownWith("frmSetupList", "<cbxWin>"));
   EXPECT_EQ(platform::Application::Title(), u"Installer.exe");
   EXPECT_EQ(NeedApp, 0);
   EXPECT_EQ(UsbDriverState, 0);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/profile.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/pc_folder.h"
+#include "platform/sim/run.h"
 #include "platform/sim/scenario.h"
 
 namespace {
@@ -66,18 +68,10 @@ Start RunStart(const std::string& pcFolder, const std::vector<Text>& arguments) 
     start.stopped = error;
     return start;
   }
-  machine.program.path = machine.files.Canonical(info.program);
-  machine.program.currentDirectory = ParentPath(machine.program.path);
-  machine.program.commandLine = StartCommandLine(machine.program.path, arguments);
   start.before = TakeSnapshot(machine);
+  start.stopped = RunProgram(machine, info.program, arguments, installer::Main).stopped;
   {
     MachineScope scope(machine);
-    try {
-      Application::Reset();
-      installer::Main();
-    } catch (const RunStopped& stop) {
-      start.stopped = stop.reason;
-    }
     const Text logFile = machine.program.currentDirectory + u"\\qrvInstaller.log";
     if (machine.files.FileExists(logFile)) {
       for (const char16_t* key : {u"Language", u"Status", u"WinVersion", u"Uninstall", u"Version"}) {
@@ -95,68 +89,91 @@ Start RunStart(const std::string& pcFolder, const std::vector<Text>& arguments) 
 
 // ---- Reading a start ----
 
-std::vector<std::string> Texts(const Start& s, const std::string& kind) {
-  std::vector<std::string> texts;
+std::vector<TraceEvent> OfKind(const Start& s, const std::string& kind) {
+  std::vector<TraceEvent> found;
   for (const auto& event : s.events) {
-    if (event.kind == kind) texts.push_back(event.text);
+    if (event.kind == kind) found.push_back(event);
   }
-  return texts;
+  return found;
 }
 
-bool Traced(const Start& s, const std::string& kind, const std::string& part) {
-  for (const auto& text : Texts(s, kind)) {
-    if (text.find(part) != std::string::npos) return true;
+// True when `part` stands in one of the event's names: its path, process, value name, new value,
+// detail, window or control.
+bool Holds(const TraceEvent& e, const std::string& part) {
+  for (const std::string* field : {&e.path, &e.process, &e.name, &e.newValue, &e.detail, &e.window,
+                                   &e.controlCaption}) {
+    if (field->find(part) != std::string::npos) return true;
   }
   return false;
 }
 
-// The index in the trace, and the virtual time, of the first event of `kind` that holds `part`.
-std::size_t IndexOf(const Start& s, const std::string& kind, const std::string& part) {
+// The first event of `kind` whose action is `action` (any when empty) and that holds `part`.
+std::optional<std::size_t> Find(const Start& s, const std::string& kind, const std::string& action,
+                                const std::string& part) {
   for (std::size_t i = 0; i < s.events.size(); ++i) {
-    if (s.events[i].kind == kind && s.events[i].text.find(part) != std::string::npos) return i;
+    const TraceEvent& e = s.events[i];
+    if (e.kind == kind && (action.empty() || e.action == action) && Holds(e, part)) return i;
   }
-  ADD_FAILURE() << "no " << kind << " event with '" << part << "'";
-  return s.events.size();
+  return std::nullopt;
 }
 
-Millis TimeOf(const Start& s, const std::string& kind, const std::string& part) {
-  const std::size_t at = IndexOf(s, kind, part);
+bool Traced(const Start& s, const std::string& kind, const std::string& action, const std::string& part) {
+  return Find(s, kind, action, part).has_value();
+}
+
+// The index in the trace, and the virtual time, of that event.
+std::size_t IndexOf(const Start& s, const std::string& kind, const std::string& action, const std::string& part) {
+  const auto at = Find(s, kind, action, part);
+  if (!at) ADD_FAILURE() << "no " << kind << " event " << action << " with '" << part << "'";
+  return at.value_or(s.events.size());
+}
+
+Millis TimeOf(const Start& s, const std::string& kind, const std::string& action, const std::string& part) {
+  const std::size_t at = IndexOf(s, kind, action, part);
   return at < s.events.size() ? s.events[at].time : 0;
 }
 
 // The forms shown modally, in order.
 std::vector<std::string> Modals(const Start& s) {
   std::vector<std::string> names;
-  for (const auto& text : Texts(s, "window")) {
-    if (text.rfind("shown modal", 0) != 0) continue;
-    const std::size_t close = text.find(") ");
-    const std::size_t open = text.rfind('(', close);
-    names.push_back(text.substr(open + 1, close - open - 1));
+  for (const auto& event : OfKind(s, "window")) {
+    if (event.action == "shown modal") names.push_back(event.window);
   }
   return names;
 }
 
-// The picture of the first showing of a form.
+// The first showing of a form: its size and state, then a line for each control.
 std::string Picture(const Start& s, const std::string& form) {
-  for (const auto& text : Texts(s, "window")) {
-    if (text.rfind("shown", 0) == 0 && text.find("(" + form + ")") != std::string::npos) return text;
+  for (const auto& event : OfKind(s, "window")) {
+    if (!event.action.starts_with("shown") || event.window != form) continue;
+    std::string picture = event.detail;
+    for (const auto& line : event.texts) picture += "\n" + line;
+    return picture;
   }
   return "(" + form + " not shown)";
 }
 
-// Programs launched: how, and the command line (without the process name the trace adds).
+// Programs launched: whether, how, and the command line.
 std::vector<std::string> Launches(const Start& s) {
   std::vector<std::string> launches;
-  for (std::string text : Texts(s, "launch")) {
-    const std::size_t as = text.rfind(" as ");
-    if (text.rfind("started", 0) == 0 && as != std::string::npos) text.erase(as);
-    launches.push_back(text);
+  for (const auto& event : OfKind(s, "launch")) {
+    launches.push_back(event.action + " (" + event.detail + "): " + event.path +
+                       (event.reason.empty() ? "" : " -- " + event.reason));
   }
   return launches;
 }
 
-// Message boxes as the trace shows them: caption (and "(topmost)"), text, buttons.
-std::vector<std::string> Boxes(const Start& s) { return Texts(s, "msgbox"); }
+// Message boxes: caption (and "(topmost)"), text, buttons.
+std::vector<std::string> Boxes(const Start& s) {
+  std::vector<std::string> boxes;
+  for (const auto& event : OfKind(s, "msgbox")) {
+    std::string box = "\"" + event.windowCaption + "\"" + (event.detail.empty() ? "" : " (" + event.detail + ")") +
+                      "\n" + event.newValue + "\n";
+    for (std::size_t i = 0; i < event.texts.size(); ++i) box += (i == 0 ? "[" : " [") + event.texts[i] + "]";
+    boxes.push_back(box);
+  }
+  return boxes;
+}
 
 std::string Completion(const std::string& text) {
   return "\"Installer.exe\" (topmost)\n" + text + "\n[OK]";
@@ -170,13 +187,15 @@ std::string ShellCannotFind(const std::string& file, const std::string& path) {
 // The texts of the manual-removal prompts (the message dialog's label), line breaks as "\n".
 std::vector<std::string> Prompts(const Start& s) {
   std::vector<std::string> prompts;
-  for (const auto& text : Texts(s, "window")) {
-    if (text.rfind("shown modal", 0) != 0 || text.find("(frmMessageDlg)") == std::string::npos) continue;
-    const std::size_t end = text.find("\"  <lblMessage>");
-    const std::size_t begin = text.rfind("  label  \"", end) + 10;
-    Text caption = FromUtf8(text.substr(begin, end - begin));
-    caption = ReplaceAll(ReplaceAll(caption, u"\n          ", u"\n"), u"\\\"", u"\"");
-    prompts.push_back(ToUtf8(caption));
+  for (const auto& event : OfKind(s, "window")) {
+    if (event.action != "shown modal" || event.window != "frmMessageDlg") continue;
+    for (const auto& line : event.texts) {
+      if (!line.ends_with("\"  <lblMessage>")) continue;
+      const std::size_t begin = line.find('"') + 1;
+      Text caption = FromUtf8(line.substr(begin, line.size() - begin - 15));
+      caption = ReplaceAll(ReplaceAll(caption, u"\n          ", u"\n"), u"\\\"", u"\"");
+      prompts.push_back(ToUtf8(caption));
+    }
   }
   return prompts;
 }
@@ -185,14 +204,31 @@ std::string Lines(const std::string& text) {
   return ToUtf8(ReplaceAll(FromUtf8(text), u"\r\n", u"\n"));
 }
 
+// An INI write as "Key=Value", without its section.
+std::string KeyAndValue(const TraceEvent& write) {
+  return write.name.substr(write.name.find("] ") + 2) + "=" + write.newValue;
+}
+
+bool IsLogWrite(const TraceEvent& event) {
+  return event.kind == "ini" && event.path.ends_with("qrvInstaller.log") &&
+         event.name.starts_with("[qrvInstaller] ");
+}
+
 // Writes to the installer log, in order, as "Key=Value".
 std::vector<std::string> LogWrites(const Start& s) {
   std::vector<std::string> writes;
-  for (const auto& text : Texts(s, "ini")) {
-    const std::size_t at = text.find("qrvInstaller.log [qrvInstaller] ");
-    if (at != std::string::npos) writes.push_back(text.substr(at + 32));
+  for (const auto& event : s.events) {
+    if (IsLogWrite(event)) writes.push_back(KeyAndValue(event));
   }
   return writes;
+}
+
+std::size_t IndexOfLogWrite(const Start& s, const std::string& write) {
+  for (std::size_t i = 0; i < s.events.size(); ++i) {
+    if (IsLogWrite(s.events[i]) && KeyAndValue(s.events[i]) == write) return i;
+  }
+  ADD_FAILURE() << "no log write " << write;
+  return s.events.size();
 }
 
 bool Exists(const Start& s, const std::string& file) { return s.after.files.count(file) != 0; }
@@ -322,7 +358,7 @@ const std::map<std::string, Check>& Checks() {
              R"(started (shell, verb runas, elevated): "C:\Windows\System32\msiexec.exe" /i "D:\x64\dc0210\TrelvoLinkK7Installer.msi" /q ALLUSERS=1 DISABLEADVTSHORTCUTS=1)"}));
          EXPECT_NE(Picture(s, "frmStatus").find(R"("Installing Trelvo Link ...")"), std::string::npos);
          EXPECT_EQ(Boxes(s), (std::vector<std::string>{Completion("Installation was completed.")}));
-         EXPECT_LT(IndexOf(s, "window", "hidden \"Installer.exe\" (frmStatus)"), IndexOf(s, "msgbox", "completed"));
+         EXPECT_LT(IndexOf(s, "window", "hidden", "frmStatus"), IndexOf(s, "msgbox", "", "completed"));
          EXPECT_EQ(Runtimes(s, "x64"), ".NET \"4.0.30319\", C++ installed");
          EXPECT_EQ(InstalledDriver(s), "64-bit \"01.00\"");
          ExpectApplicationInstalled(s, kApp64, "x64 2.1.0.5");
@@ -336,7 +372,7 @@ const std::map<std::string, Check>& Checks() {
          EXPECT_NE(Picture(s, "frmAccept").find(R"(button "同意する"  <btnYes>)"), std::string::npos);
          EXPECT_NE(Picture(s, "frmSetupList").find(R"([ ]    "未インストール"  <cbxUSB>)"), std::string::npos);
          // Windows XP: no elevation prompt, and Windows Installer without the "runas" verb.
-         EXPECT_TRUE(Texts(s, "consent").empty());
+         EXPECT_TRUE(OfKind(s, "consent").empty());
          EXPECT_EQ(Launches(s), (std::vector<std::string>{
              R"(started (shell, elevated): "D:\DotNetFx\dotNetFx40_Client_x86_x64.exe")",
              R"(started (shell, elevated): "D:\vcredist\vcredist_x86.exe")",
@@ -362,8 +398,8 @@ const std::map<std::string, Check>& Checks() {
       {"licence-refused",
        [](const Outcome& o) {
          ASSERT_EQ(o.starts.size(), 2u);
-         EXPECT_TRUE(Traced(o.starts[0], "user", "clicks \"DECLINE\""));
-         EXPECT_TRUE(Traced(o.starts[1], "user", "clicks \"Return\""));
+         EXPECT_TRUE(Traced(o.starts[0], "user", "clicks", "DECLINE"));
+         EXPECT_TRUE(Traced(o.starts[1], "user", "clicks", "Return"));
          for (const Start& s : o.starts) {
            EXPECT_EQ(Modals(s), (std::vector<std::string>{"frmAccept"}));
            EXPECT_TRUE(Launches(s).empty());
@@ -393,11 +429,11 @@ const std::map<std::string, Check>& Checks() {
          EXPECT_EQ(InstalledApp(s), "x64 2.2.0.0");
          // The timer fires after 100 ms; the silent removal is followed by its 2 s pause; the
          // new application starts only once "IE" is logged.
-         EXPECT_EQ(TimeOf(s, "window", "hidden \"Trelvo Link For K7 Series\" (frmSetupList)") -
-                       TimeOf(s, "window", "shown modal \"Trelvo Link For K7 Series\" (frmSetupList)"),
+         EXPECT_EQ(TimeOf(s, "window", "hidden", "frmSetupList") -
+                       TimeOf(s, "window", "shown modal", "frmSetupList"),
                    100);
-         EXPECT_EQ(TimeOf(s, "file", "deleted folder tree") - TimeOf(s, "exit", "msiexec.exe"), 2000);
-         EXPECT_LT(IndexOf(s, "ini", "Status=IE"), IndexOf(s, "launch", "TrelvoLinkK7.exe"));
+         EXPECT_EQ(TimeOf(s, "file", "deleted folder tree", "") - TimeOf(s, "exit", "", "msiexec.exe"), 2000);
+         EXPECT_LT(IndexOfLogWrite(s, "Status=IE"), IndexOf(s, "launch", "started", "TrelvoLinkK7.exe"));
          // "Update QRVTL" and the start-up shortcuts go; the updater's own shortcut stays.
          EXPECT_FALSE(Exists(s, kDesktop + "Update QRVTL.lnk"));
          EXPECT_FALSE(Exists(s, kStartup + kAppLink));
@@ -507,9 +543,9 @@ const std::map<std::string, Check>& Checks() {
              R"(started (shell, elevated): "D:\x64\usb0100\setup.exe" /clone_wait)"}));
          // The maintenance program ends at once and removes the driver minutes later; the
          // poll sees it within one 5 s pause, then 10 s and 2 s pass before the new setup.
-         const Millis removed = TimeOf(s, "registry", "deleted HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{7D3B");
-         const Millis next = TimeOf(s, "consent", R"(D:\x64\usb0100\setup.exe)");
-         EXPECT_GE(removed - TimeOf(s, "exit", "setup.exe"), 4 * 60 * 1000);
+         const Millis removed = TimeOf(s, "registry", "deleted", "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{7D3B");
+         const Millis next = TimeOf(s, "consent", "", R"(D:\x64\usb0100\setup.exe)");
+         EXPECT_GE(removed - TimeOf(s, "exit", "", "setup.exe"), 4 * 60 * 1000);
          EXPECT_GE(next - removed, 12000);
          EXPECT_LT(next - removed, 17000);
          EXPECT_EQ(InstalledDriver(s), "64-bit \"01.00\"");
@@ -596,8 +632,8 @@ const std::map<std::string, Check>& Checks() {
          // The framework's box, then the sequence ends as every sequence does: the program ends.
          EXPECT_EQ(Boxes(s), (std::vector<std::string>{
                                  "\"Installer.exe\"\nUnable to write to " + kUpdateFolder + "qrvInstaller.log.\n[OK]"}));
-         EXPECT_LT(IndexOf(s, "msgbox", "Unable to write"), IndexOf(s, "window", "hidden \"Installer.exe\" (frmStatus)"));
-         EXPECT_LT(IndexOf(s, "msgbox", "Unable to write"), IndexOf(s, "cursor", "default"));
+         EXPECT_LT(IndexOf(s, "msgbox", "", "Unable to write"), IndexOf(s, "window", "hidden", "frmStatus"));
+         EXPECT_LT(IndexOf(s, "msgbox", "", "Unable to write"), IndexOf(s, "cursor", "", "default"));
          EXPECT_TRUE(Launches(s).empty());
          EXPECT_EQ(s.log.at("Status"), "S");
          EXPECT_EQ(DescribeChanges(s.before, s.after), std::vector<std::string>{});
@@ -624,8 +660,8 @@ const std::map<std::string, Check>& Checks() {
                                                  R"(D:\DotNetFx\dotNetFx40_Client_x86_x64.exe)"),
                                  Cancelled("Installation Cancelled1")}));
          // The window search runs after the failed launch too: 31 passes of 1 s, then 2 s.
-         EXPECT_EQ(TimeOf(s, "msgbox", "Installation Cancelled1") - TimeOf(s, "user", "presses [OK]"), 33000);
-         EXPECT_LT(IndexOf(s, "cursor", "default"), IndexOf(s, "msgbox", "Installation Cancelled1"));
+         EXPECT_EQ(TimeOf(s, "msgbox", "", "Installation Cancelled1") - TimeOf(s, "user", "presses", "OK"), 33000);
+         EXPECT_LT(IndexOf(s, "cursor", "", "default"), IndexOf(s, "msgbox", "", "Installation Cancelled1"));
          EXPECT_EQ(Launches(s).size(), 1u);
          EXPECT_EQ(Runtimes(s, "x64"), ".NET none, C++ none");
        }},
@@ -648,7 +684,7 @@ const std::map<std::string, Check>& Checks() {
          const Start& s = o.first();
          EXPECT_EQ(Boxes(s), (std::vector<std::string>{Cancelled("Installation Cancelled4")}));
          // 360 pauses of 5 s (30 minutes), then 10 s and 2 s.
-         EXPECT_EQ(TimeOf(s, "msgbox", "Cancelled4") - TimeOf(s, "exit", "setup.exe"), 360 * 5000 + 12000);
+         EXPECT_EQ(TimeOf(s, "msgbox", "", "Cancelled4") - TimeOf(s, "exit", "", "setup.exe"), 360 * 5000 + 12000);
          EXPECT_EQ(Launches(s).size(), 1u);
          EXPECT_EQ(InstalledDriver(s), "32-bit \"05.00\"");
        }},
@@ -666,7 +702,7 @@ const std::map<std::string, Check>& Checks() {
          const Start& s = o.first();
          EXPECT_EQ(Boxes(s), (std::vector<std::string>{Cancelled("Installation Cancelled(6) 2.1.0.5,2.1.1.0")}));
          // The status window goes before the message comes.
-         EXPECT_LT(IndexOf(s, "window", "hidden \"Installer.exe\" (frmStatus)"), IndexOf(s, "msgbox", "(6)"));
+         EXPECT_LT(IndexOf(s, "window", "hidden", "frmStatus"), IndexOf(s, "msgbox", "", "(6)"));
          EXPECT_EQ(InstalledApp(s), "x64 2.1.0.5");  // installed, but not what install.txt named
          EXPECT_FALSE(Exists(s, kSettings));
        }},
@@ -675,7 +711,7 @@ const std::map<std::string, Check>& Checks() {
          const Start& s = o.first();
          // Windows Installer itself starts and fails quietly: no shell box this time.
          EXPECT_EQ(Boxes(s), (std::vector<std::string>{Cancelled("キャンセルされました。(6) ,2.1.0.5")}));
-         EXPECT_TRUE(Traced(s, "msiexec", "(1619)"));
+         EXPECT_TRUE(Traced(s, "msiexec", "", "(1619)"));
          EXPECT_EQ(InstalledApp(s), "none");
          EXPECT_EQ(InstalledDriver(s), "32-bit \"05.00\"");
        }},
@@ -684,7 +720,7 @@ const std::map<std::string, Check>& Checks() {
          const Start& s = o.first();
          // On x64 too: an application that is not found afterwards is no success.
          EXPECT_EQ(Boxes(s), (std::vector<std::string>{Cancelled("Installation Cancelled(6) ,2.1.0.5")}));
-         EXPECT_TRUE(Traced(s, "msiexec", "(1619)"));
+         EXPECT_TRUE(Traced(s, "msiexec", "", "(1619)"));
          EXPECT_EQ(InstalledApp(s), "none");
          EXPECT_FALSE(Exists(s, kSettings));
        }},
@@ -712,14 +748,14 @@ const std::map<std::string, Check>& Checks() {
          EXPECT_FALSE(Exists(s, kStartup + kAppLink));
          EXPECT_TRUE(Exists(s, kCommonStartup + kAppLink));
          EXPECT_TRUE(Exists(s, kDesktop + kAppLink));
-         EXPECT_TRUE(Texts(s, "ini").empty());
+         EXPECT_TRUE(OfKind(s, "ini").empty());
        }},
       {"uninstall-cancelled",
        [](const Outcome& o) {
          const Start& s = o.first();
          EXPECT_EQ(Prompts(s), (std::vector<std::string>{Lines(kPromptEnglish)}));
          EXPECT_TRUE(Boxes(s).empty());
-         EXPECT_TRUE(Traced(s, "window", "hidden \"Installer.exe\" (frmStatus)"));
+         EXPECT_TRUE(Traced(s, "window", "hidden", "frmStatus"));
          EXPECT_EQ(InstalledDriver(s), "none");  // removed before, and it stays removed
          EXPECT_EQ(InstalledApp(s), "x64 2.1.0.5");
          EXPECT_TRUE(Exists(s, kApp64 + "PortRelay.dll"));
@@ -727,7 +763,7 @@ const std::map<std::string, Check>& Checks() {
       {"slow-runtime-installer",
        [](const Outcome& o) {
          const Start& s = o.first();
-         EXPECT_EQ(TimeOf(s, "exit", "vcredist_x64.exe") - TimeOf(s, "launch", "vcredist_x64.exe"),
+         EXPECT_EQ(TimeOf(s, "exit", "", "vcredist_x64.exe") - TimeOf(s, "launch", "started", "vcredist_x64.exe"),
                    5LL * 3600 * 1000);
          EXPECT_EQ(Boxes(s), (std::vector<std::string>{Completion("Installation was completed.")}));
          ExpectApplicationInstalled(s, kApp64, "x64 2.1.0.5");
@@ -809,34 +845,26 @@ TEST(UpdateCycle, ARefusedLogWriteEndsTheProgram) {
     ASSERT_EQ(machine.files.WriteFile(log, "[qrvInstaller]\r\nLanguage=English\r\nStatus=S\r\n"), kSuccess);
     if (c.lastWrite == nullptr) machine.files.SetReadOnly(log, true);
     machine.trace.observer = [&](const TraceEvent& event) {
-      if (c.lastWrite != nullptr && event.kind == "ini" && event.text.find(std::string("] ") + c.lastWrite) != std::string::npos) {
+      if (c.lastWrite != nullptr && event.kind == "ini" && KeyAndValue(event).starts_with(c.lastWrite)) {
         machine.files.SetReadOnly(log, true);
       }
     };
-    machine.program.path = machine.files.Canonical(info.program);
-    machine.program.currentDirectory = ParentPath(machine.program.path);
-    machine.program.commandLine = StartCommandLine(machine.program.path, {});
     std::string answers;
     for (int i = 0; i < c.consents; ++i) answers += "consent allow\n";
     answers += "msgbox OK expect \"Unable to write to " + ToUtf8(log) + ".\"\n";
     ASSERT_TRUE(machine.user.Load(answers, "answers", &error)) << error;
-    std::string stopped;
+    const std::string stopped = RunProgram(machine, info.program, {}, installer::Main).stopped;
     {
       MachineScope scope(machine);
-      try {
-        Application::Reset();
-        installer::Main();
-      } catch (const RunStopped& stop) {
-        stopped = stop.reason;
-      }
       EXPECT_EQ(ToUtf8(ReadProfileString(log, u"qrvInstaller", u"Status", u"")), c.status);
     }
     EXPECT_EQ(stopped, "") << machine.trace.Format();
-    const std::vector<std::string> writes = machine.trace.Texts("ini");
+    const std::vector<TraceEvent> writes = machine.trace.OfKind("ini");
     ASSERT_FALSE(writes.empty());
-    EXPECT_EQ(writes.back().rfind("could not write " + ToUtf8(log) + " [qrvInstaller] " + c.refused, 0), 0u)
-        << machine.trace.Format();
-    EXPECT_EQ(machine.trace.Texts("msgbox").size(), 1u);
+    EXPECT_EQ(writes.back().action, "could not write");
+    EXPECT_EQ(writes.back().path, ToUtf8(log));
+    EXPECT_TRUE(KeyAndValue(writes.back()).starts_with(c.refused)) << machine.trace.Format();
+    EXPECT_EQ(machine.trace.OfKind("msgbox").size(), 1u);
     EXPECT_EQ(machine.user.remaining(), 0u);
   }
 }
@@ -883,7 +911,6 @@ TEST_F(ScenarioFormat, LaysItsFilesOverTheTemplate) {
   ASSERT_TRUE(LoadScenario(root_.path().string(), "s", &scenario, &error)) << error;
   EXPECT_EQ(scenario.about, u"all of it");
   EXPECT_EQ(scenario.starts, (std::vector<std::vector<Text>>{{u"a", u"b c"}, {}}));
-  EXPECT_EQ(StartCommandLine(u"D:\\setup.exe", scenario.starts[0]), u"\"D:\\setup.exe\" a \"b c\"");
   EXPECT_EQ(ReplayArguments(scenario.starts[0]), "-- a 'b c'");
   EXPECT_EQ(ReplayArguments(scenario.starts[1]), "");
 

@@ -1,4 +1,5 @@
 #include "platform/command_line.h"
+#include "platform/sim/run.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,17 @@ TEST(CommandLine, SplitsTheWayTheRuntimeDoes) {
   for (const auto& c : cases) {
     EXPECT_EQ(SplitCommandLine(c.line), c.expected) << ToUtf8(c.line);
   }
+}
+
+// What the simulator hands a started program splits back into the arguments it was given.
+TEST(CommandLine, ABuiltLineSplitsBackIntoItsArguments) {
+  const std::vector<Text> arguments = {u"tok", u"two words", u"tab\there", u"line\nbreak", u"日本 語",
+                                       u"C:\\A B\\"};
+  const Text line = sim::CommandLineFor(u"C:\\Program Files\\prog.exe", arguments);
+  std::vector<Text> expected = {u"C:\\Program Files\\prog.exe"};
+  expected.insert(expected.end(), arguments.begin(), arguments.end());
+  EXPECT_EQ(SplitCommandLine(line), expected) << ToUtf8(line);
+  EXPECT_EQ(sim::CommandLineFor(u"D:\\p.exe", {u"a", u""}), u"\"D:\\p.exe\" a \"\"");
 }
 
 }  // namespace

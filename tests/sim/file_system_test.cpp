@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <tuple>
 
 #include "platform/files.h"
 #include "platform/sim/machine.h"
@@ -220,17 +221,20 @@ TEST(FileSystemSeam, TracesEveryChangeAndEveryRefusal) {
   EXPECT_NE(ShellDeleteTree(u"C:\\Trelvo"), 0);
   EXPECT_FALSE(DirectoryExists(u"C:\\Trelvo"));
 
-  EXPECT_EQ(machine.trace.Texts("file"),
-            (std::vector<std::string>{
-                "created folder C:\\Trelvo\\Logs",
-                "copied C:\\a.txt -> C:\\Trelvo\\Logs\\b.txt",
-                "could not copy C:\\a.txt -> C:\\Trelvo\\Logs\\b.txt: file exists",
-                "deleted C:\\a.txt",
-                "could not delete C:\\a.txt: file not found",
-                "could not delete folder tree C:\\Trelvo\\Logs: invalid name",
-                "deleted folder tree C:\\Trelvo",
-                "could not delete folder tree C:\\Trelvo: file not found",
-            }))
+  // What, where (and where to), and why not.
+  using Change = std::tuple<std::string, std::string, std::string, std::string>;
+  std::vector<Change> changes;
+  for (const TraceEvent& e : machine.trace.OfKind("file")) changes.emplace_back(e.action, e.path, e.newValue, e.reason);
+  EXPECT_EQ(changes, (std::vector<Change>{
+                         {"created folder", "C:\\Trelvo\\Logs", "", ""},
+                         {"copied", "C:\\a.txt", "C:\\Trelvo\\Logs\\b.txt", ""},
+                         {"could not copy", "C:\\a.txt", "C:\\Trelvo\\Logs\\b.txt", "file exists"},
+                         {"deleted", "C:\\a.txt", "", ""},
+                         {"could not delete", "C:\\a.txt", "", "file not found"},
+                         {"could not delete folder tree", "C:\\Trelvo\\Logs", "", "invalid name"},
+                         {"deleted folder tree", "C:\\Trelvo", "", ""},
+                         {"could not delete folder tree", "C:\\Trelvo", "", "file not found"},
+                     }))
       << machine.trace.Format();
 }
 

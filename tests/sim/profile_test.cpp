@@ -7,6 +7,8 @@
 namespace platform {
 namespace {
 
+using sim::TraceEvent;
+
 // A PC with "C:\Trelvo" and a CD in D:.
 class ProfileTest : public ::testing::Test {
  protected:
@@ -117,8 +119,10 @@ TEST_F(ProfileTest, WriteCreatesFileSectionAndKey) {
   ASSERT_TRUE(WriteProfileString(u"qrv.ini", u"S", u"K", u"v"));
   EXPECT_EQ(ReadProfileString(u"C:\\WINDOWS\\QRV.INI", u"S", u"K", u""), u"v");
 
-  EXPECT_EQ(machine.trace.Texts("ini").front(),
-            "C:\\Trelvo\\qrvInstaller.log [qrvInstaller] Status=S");
+  const TraceEvent first = machine.trace.OfKind("ini").front();
+  EXPECT_EQ(first.path, "C:\\Trelvo\\qrvInstaller.log");
+  EXPECT_EQ(first.name, "[qrvInstaller] Status");
+  EXPECT_EQ(first.newValue, "S");
 }
 
 TEST_F(ProfileTest, WriteChangesOneLineAndKeepsEveryOtherByte) {
@@ -169,8 +173,11 @@ TEST_F(ProfileTest, RefusedWriteReturnsFalseAndChangesNothing) {
   EXPECT_FALSE(machine.files.FileExists(u"D:\\New.ini"));
   EXPECT_EQ(Bytes(u"D:\\Setup.ini"), "[Setup]\r\nName=TLK7\r\n");
   EXPECT_EQ(Bytes(u"C:\\Trelvo\\Locked.ini"), "[S]\r\nK=old\r\n");
-  EXPECT_EQ(machine.trace.Texts("ini")[1],
-            "could not write D:\\Setup.ini [S] K=new: write-protected medium");
+  const TraceEvent failed = machine.trace.OfKind("ini")[1];
+  EXPECT_EQ(failed.action, "could not write");
+  EXPECT_EQ(failed.path, "D:\\Setup.ini");
+  EXPECT_EQ(failed.newValue, "new");
+  EXPECT_EQ(failed.reason, "write-protected medium");
 }
 
 TEST_F(ProfileTest, BinaryAndBrokenFilesAreReadAsText) {

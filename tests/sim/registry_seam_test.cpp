@@ -36,6 +36,13 @@ class RegistrySeam : public ::testing::Test {
   Machine& machine() { return *machine_; }
   RegistryStore& store() { return machine_->registry; }
   std::string Dump() { return store().ExportReg(); }
+  // The registry changes traced so far: what, and the key.
+  using Change = std::pair<std::string, std::string>;
+  std::vector<Change> Changes() {
+    std::vector<Change> changes;
+    for (const TraceEvent& e : machine().trace.OfKind("registry")) changes.emplace_back(e.action, e.path);
+    return changes;
+  }
 
   void SetUp() override { Use(Windows7(true)); }
 
@@ -86,13 +93,12 @@ TEST_F(RegistrySeam, CreateReadOpensWithoutRightsButCreatesOnlyWithThem) {
   const RegKey missing = RegKey::CreateRead(software, u"Trelvo\\Link");
   EXPECT_FALSE(missing.valid());
   EXPECT_EQ(missing.error(), kErrorAccessDenied);
-  EXPECT_TRUE(machine().trace.Texts("registry").empty()) << Dump();
+  EXPECT_TRUE(machine().trace.OfKind("registry").empty()) << Dump();
 
   const RegKey user = RegKey::OpenRead(Hive::CurrentUser, u"");
   ASSERT_TRUE(user.valid());
   EXPECT_TRUE(RegKey::CreateRead(user, u"Software\\Trelvo").valid());
-  EXPECT_EQ(machine().trace.Texts("registry"),
-            std::vector<std::string>{"created HKCU\\Software\\Trelvo"});
+  EXPECT_EQ(Changes(), (std::vector<Change>{{"created", "HKCU\\Software\\Trelvo"}}));
 }
 
 TEST_F(RegistrySeam, ThirtyTwoBitViewOnA64BitPcAndNoneOnA32BitPc) {
@@ -104,8 +110,7 @@ TEST_F(RegistrySeam, ThirtyTwoBitViewOnA64BitPcAndNoneOnA32BitPc) {
 
     ASSERT_TRUE(RegKey::OpenOrCreate(Hive::LocalMachine, u"SOFTWARE\\Trelvo\\Link").valid());
     EXPECT_NE(store().Find(Hive::LocalMachine, FromUtf8(product + "\\Link")), nullptr) << Dump();
-    EXPECT_EQ(machine().trace.Texts("registry"),
-              std::vector<std::string>{"created HKLM\\" + product + "\\Link"});
+    EXPECT_EQ(Changes(), (std::vector<Change>{{"created", "HKLM\\" + product + "\\Link"}}));
 
     // Relative opens stay in the view, also below a hive's root; Classes is shared.
     const RegKey root = RegKey::OpenRead(Hive::LocalMachine, u"");
@@ -116,7 +121,7 @@ TEST_F(RegistrySeam, ThirtyTwoBitViewOnA64BitPcAndNoneOnA32BitPc) {
     EXPECT_TRUE(RegKey::OpenRead(Hive::LocalMachine, u"Software\\Classes\\.K7").valid());
 
     EXPECT_EQ(DeleteKeyTree(Hive::LocalMachine, u"\\SOFTWARE\\Trelvo"), kSuccess);
-    EXPECT_EQ(machine().trace.Texts("registry").back(), "deleted HKLM\\" + product);
+    EXPECT_EQ(Changes().back(), Change("deleted", "HKLM\\" + product));
     EXPECT_EQ(store().Find(Hive::LocalMachine, FromUtf8(product)), nullptr) << Dump();
   }
 }
@@ -193,8 +198,7 @@ TEST_F(RegistrySeam, KeysFailCleanlyWhenMissingInvalidOrDeletedMeanwhile) {
   EXPECT_EQ(RegKey::OpenRead(trelvo, u"").error(), kErrorFileNotFound);
   EXPECT_EQ(RegKey::CreateRead(trelvo, u"Link").error(), kErrorFileNotFound);
   EXPECT_EQ(store().Find(Hive::CurrentUser, u"Software\\Trelvo"), nullptr) << Dump();
-  EXPECT_EQ(machine().trace.Texts("registry"),
-            std::vector<std::string>{"deleted HKCU\\Software\\Trelvo"});
+  EXPECT_EQ(Changes(), (std::vector<Change>{{"deleted", "HKCU\\Software\\Trelvo"}}));
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/sim/machine.h"
 
 namespace platform {
 namespace {
+
+using sim::TraceEvent;
 
 sim::MachineDescription Windows(std::uint32_t major, std::uint32_t minor) {
   sim::MachineDescription description;
@@ -95,12 +99,14 @@ TEST_F(ShellLinkTest, SavedLinkReadsBackAndReplacesAnOldOne) {
   EXPECT_EQ(info->workingDirectory, u"C:\\Program Files\\トレルボ");
   EXPECT_EQ(machine.files.ListFiles(u"C:\\Users\\Taro\\Desktop"),
             std::vector<Text>{u"C:\\Users\\Taro\\Desktop\\Update TLK7.lnk"});
-  EXPECT_EQ(
-      machine.trace.Texts("shortcut"),
-      (std::vector<std::string>{
-          "created C:\\Users\\Taro\\Desktop\\Update TLK7.lnk -> C:\\Old\\old.exe (in C:\\Old)",
-          "replaced C:\\Users\\Taro\\Desktop\\Update TLK7.lnk -> "
-          "C:\\Program Files\\トレルボ\\qrvInstaller.exe (in C:\\Program Files\\トレルボ)"}));
+  // What, the link, its target and its working folder.
+  using Saved = std::tuple<std::string, std::string, std::string, std::string>;
+  std::vector<Saved> saved;
+  for (const TraceEvent& e : machine.trace.OfKind("shortcut")) saved.emplace_back(e.action, e.path, e.newValue, e.detail);
+  EXPECT_EQ(saved, (std::vector<Saved>{
+                       {"created", "C:\\Users\\Taro\\Desktop\\Update TLK7.lnk", "C:\\Old\\old.exe", "C:\\Old"},
+                       {"replaced", "C:\\Users\\Taro\\Desktop\\Update TLK7.lnk",
+                        "C:\\Program Files\\トレルボ\\qrvInstaller.exe", "C:\\Program Files\\トレルボ"}}));
 }
 
 TEST_F(ShellLinkTest, SaveFailsWhereNoFileCanBeWritten) {

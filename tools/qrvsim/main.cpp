@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "installer/installer.h"
-#include "platform/forms.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/pc_folder.h"
+#include "platform/sim/run.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/words.h"
 
@@ -64,22 +64,16 @@ int New(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-Text QuoteArgument(const std::string& argument) {
-  const Text text = FromUtf8(argument);
-  if (!text.empty() && text.find_first_of(u" \t") == Text::npos) return text;
-  return u"\"" + text + u"\"";
-}
-
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Fail(std::string("missing PCDIR\n") + kUsage, kExitUsage);
   const std::string pcFolder = args[0];
   Text programOverride;
-  std::vector<std::string> programArgs;
+  std::vector<Text> programArgs;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--program" && i + 1 < args.size()) {
       programOverride = FromUtf8(args[++i]);
     } else if (args[i] == "--") {
-      programArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      for (++i; i < args.size(); ++i) programArgs.push_back(FromUtf8(args[i]));
       break;
     } else {
       return Fail("unexpected '" + args[i] + "'\n" + kUsage, kExitUsage);
@@ -95,30 +89,16 @@ int Run(const std::vector<std::string>& args) {
   if (!machine.files.FileExists(program)) {
     return Fail("the program " + ToUtf8(program) + " is not on the PC", kExitUsage);
   }
-  machine.program.path = machine.files.Canonical(program);
-  machine.program.currentDirectory = ParentPath(machine.program.path);
-  machine.program.commandLine = u"\"" + machine.program.path + u"\"";
-  for (const auto& argument : programArgs) machine.program.commandLine += u" " + QuoteArgument(argument);
 
   const PcSnapshot before = TakeSnapshot(machine);
-  MachineScope scope(machine);
-  machine.trace.Add("start", ToUtf8(machine.program.commandLine) + " on " + ToUtf8(machine.description.name));
-  std::string stopped;
-  try {
-    Application::Reset();
-    installer::Main();
-    machine.trace.Add("end", "the program ended");
-  } catch (const RunStopped& stop) {
-    stopped = stop.reason;
-    machine.trace.Add("stopped", stop.reason);
-  }
+  const RunResult result = RunProgram(machine, program, programArgs, installer::Main);
   std::cout << machine.trace.Format();
   std::cout << "\nchanges:\n";
   const auto changes = DescribeChanges(before, TakeSnapshot(machine));
   if (changes.empty()) std::cout << "  (none)\n";
   for (const auto& change : changes) std::cout << "  " << change << "\n";
   if (!SavePcFolder(pcFolder, machine, info, &error)) return Fail(error, kExitUsage);
-  if (!stopped.empty()) return Fail(stopped, kExitStopped);
+  if (!result.stopped.empty()) return Fail(result.stopped, kExitStopped);
   return kExitOk;
 }
 

@@ -135,6 +135,19 @@ void Desktop::ModalEnded(const Form& form) {
   if (userWaitsOn_ == &form) userWaitsOn_ = nullptr;
 }
 
+void Desktop::ProgramEnded() {
+  std::vector<WindowHandle> own;
+  for (const auto& window : windows_) {
+    if (window.process == 0) own.push_back(window.handle);
+  }
+  for (const WindowHandle handle : own) DestroyWindow(handle);
+  applicationWindow = 0;
+  cursor = Cursor::Default;
+  timers_.clear();
+  userWaitsOn_ = nullptr;
+  userDue_ = kNever;
+}
+
 void Desktop::HandlePendingMessages() {
   for (;;) {
     Millis due;
@@ -185,7 +198,7 @@ void Desktop::AnswerModal(Form& form) {
   }
   const Answer answer = user.Take();
   if (!answer.after.empty()) {
-    machine_.trace.Add("user", "runs by hand: " + ToUtf8(answer.after));
+    machine_.trace.Add({.kind = "user", .action = "runs by hand", .path = ToUtf8(answer.after)});
     LaunchRequest request;
     request.commandLine = answer.after;
     request.parentElevated = true;  // the Control Panel elevates with the user's consent
@@ -198,7 +211,10 @@ void Desktop::AnswerModal(Form& form) {
     }
   }
   if (answer.close) {
-    machine_.trace.Add("user", "closes the window " + Title(form));
+    machine_.trace.Add({.kind = "user",
+                        .action = "closes",
+                        .windowCaption = ToUtf8(form.caption()),
+                        .window = ToUtf8(form.name())});
     form.Close();
     return;
   }
@@ -207,9 +223,13 @@ void Desktop::AnswerModal(Form& form) {
     throw RunStopped{answer.source + ": the window " + Title(form) + " has no control \"" +
                      ToUtf8(answer.control) + "\""};
   }
-  machine_.trace.Add("user", "clicks \"" + ToUtf8(control->caption()) + "\" (" +
-                                 ToUtf8(control->name()) + ") on " + Title(form));
-  if (!control->Click()) machine_.trace.Add("user", "the click is ignored: the control does not respond");
+  machine_.trace.Add({.kind = "user",
+                      .action = "clicks",
+                      .windowCaption = ToUtf8(form.caption()),
+                      .window = ToUtf8(form.name()),
+                      .controlCaption = ToUtf8(control->caption()),
+                      .control = ToUtf8(control->name())});
+  if (!control->Click()) machine_.trace.Add({.kind = "user", .action = "click ignored"});
 }
 
 namespace {
@@ -240,11 +260,14 @@ std::vector<BoxButton> ButtonsOf(unsigned flags) {
 
 int Desktop::MessageBox(const Text& text, const Text& caption, unsigned flags) {
   const auto buttons = ButtonsOf(flags);
+  TraceEvent shown{.kind = "msgbox",
+                   .newValue = ToUtf8(ReplaceAll(text, u"\r\n", u"\n")),
+                   .detail = (flags & kMbTopmost) != 0 ? "topmost" : "",
+                   .windowCaption = ToUtf8(caption)};
+  for (const auto& button : buttons) shown.texts.push_back(ToUtf8(button.name));
+  machine_.trace.Add(shown);
   std::string names;
   for (const auto& button : buttons) names += std::string(names.empty() ? "" : " ") + "[" + ToUtf8(button.name) + "]";
-  machine_.trace.Add("msgbox", "\"" + ToUtf8(caption) + "\"" +
-                                   ((flags & kMbTopmost) != 0 ? " (topmost)" : "") + "\n" +
-                                   ToUtf8(ReplaceAll(text, u"\r\n", u"\n")) + "\n" + names);
   User& user = machine_.user;
   if (!user.HasAnswer()) {
     throw RunStopped{"a message box \"" + ToUtf8(caption) + "\" waits for the user, but no answer is left"};
@@ -261,7 +284,7 @@ int Desktop::MessageBox(const Text& text, const Text& caption, unsigned flags) {
   for (const auto& button : buttons) {
     if (EqualsIgnoreCase(button.name, next.button)) {
       machine_.AdvanceTo(machine_.clock.now() + user.reactionTime);
-      machine_.trace.Add("user", "presses [" + ToUtf8(button.name) + "]");
+      machine_.trace.Add({.kind = "user", .action = "presses", .controlCaption = ToUtf8(button.name)});
       user.Take();
       return button.id;
     }
@@ -271,7 +294,7 @@ int Desktop::MessageBox(const Text& text, const Text& caption, unsigned flags) {
 }
 
 bool Desktop::AskConsent(const Text& program) {
-  machine_.trace.Add("consent", "elevation prompt for " + ToUtf8(program));
+  machine_.trace.Add({.kind = "consent", .action = "elevation prompt", .path = ToUtf8(program)});
   User& user = machine_.user;
   if (!user.HasAnswer() || user.Peek().kind != AnswerKind::Consent) {
     throw RunStopped{"the elevation prompt for " + ToUtf8(program) + " waits for the user, but " +
@@ -281,7 +304,7 @@ bool Desktop::AskConsent(const Text& program) {
   }
   const Answer answer = user.Take();
   machine_.AdvanceTo(machine_.clock.now() + user.reactionTime);
-  machine_.trace.Add("user", answer.allow ? "allows elevation" : "declines elevation");
+  machine_.trace.Add({.kind = "user", .action = answer.allow ? "allows" : "declines"});
   return answer.allow;
 }
 
@@ -303,15 +326,15 @@ bool VisibleInForm(const Control& control) {
 
 }  // namespace
 
-std::string Desktop::Picture(const Form& form) {
-  std::string out = "\"" + ToUtf8(form.caption()) + "\" (" + ToUtf8(form.name()) + ") " +
-                    std::to_string(form.clientWidth()) + "x" + std::to_string(form.clientHeight());
-  if (form.windowState() == WindowState::Minimized) out += ", minimised";
-  if (!form.enabled()) out += ", disabled";
-  if (form.stayOnTop()) out += ", on top";
+TraceEvent Desktop::PictureOf(const Form& form) {
+  TraceEvent picture{.kind = "window", .windowCaption = ToUtf8(form.caption()), .window = ToUtf8(form.name())};
+  picture.detail = std::to_string(form.clientWidth()) + "x" + std::to_string(form.clientHeight());
+  if (form.windowState() == WindowState::Minimized) picture.detail += ", minimised";
+  if (!form.enabled()) picture.detail += ", disabled";
+  if (form.stayOnTop()) picture.detail += ", on top";
   for (const Control* control : form.controls()) {
     if (!VisibleInForm(*control)) continue;
-    std::string line = "  ";
+    std::string line;
     switch (control->kind()) {
       case ControlKind::Label:
         line += "label  " + Shown(control->caption());
@@ -341,13 +364,21 @@ std::string Desktop::Picture(const Form& form) {
     }
     line += "  <" + ToUtf8(control->name()) + ">";
     if (!control->enabled()) line += " (disabled)";
-    out += "\n" + line;
+    picture.texts.push_back(line);
   }
-  return out;
+  return picture;
+}
+
+std::string Desktop::Picture(const Form& form) {
+  TraceEvent shown = PictureOf(form);
+  shown.action = "shown";
+  return Describe(shown).substr(std::string("shown ").size());
 }
 
 void Desktop::TraceForm(const Form& form, const std::string& how) {
-  machine_.trace.Add("window", how + " " + Picture(form));
+  TraceEvent shown = PictureOf(form);
+  shown.action = how;
+  machine_.trace.Add(std::move(shown));
 }
 
 }  // namespace platform::sim

@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/sim/clock.h"
+#include "platform/sim/trace.h"
 #include "platform/top_windows.h"
 
 namespace platform::sim {
@@ -55,10 +56,15 @@ class Desktop {
   void HandlePendingMessages();
   // A modal run ended: nobody waits for the user on that window any more.
   void ModalEnded(const Form& form);
+  // The front-end's process ended: its windows, timers and cursor go with it.
+  void ProgramEnded();
   // Waits, handling messages, until `done` holds; `what` names the wait for a hung report.
   void RunUntil(const std::function<bool()>& done, const std::string& what);
 
-  // A text picture of a form's visible controls, for the trace.
+  // A form as the trace shows it: caption, name, size and state, and a line for each visible
+  // control (kind, caption, name, disabled); the action is left to the caller.
+  static TraceEvent PictureOf(const Form& form);
+  // Its human form.
   static std::string Picture(const Form& form);
   void TraceForm(const Form& form, const std::string& how);
 

@@ -7,15 +7,25 @@ namespace platform {
 
 namespace {
 
-void TraceFile(const std::string& text) { sim::CurrentMachine().trace.Add("file", text); }
+void TraceFile(std::string action, std::string path, std::string to = "", std::vector<std::string> kept = {}) {
+  sim::CurrentMachine().trace.Add({.kind = "file",
+                                   .action = std::move(action),
+                                   .path = std::move(path),
+                                   .newValue = std::move(to),
+                                   .texts = std::move(kept)});
+}
 
 // The program's paths as the system resolves them, against its current folder.
 Text Full(const Text& path) {
   return sim::FullPathName(path, sim::CurrentMachine().program.currentDirectory);
 }
 
-void TraceRefusal(const std::string& action, ErrorCode error) {
-  TraceFile("could not " + action + ": " + sim::DescribeFileError(error));
+void TraceRefusal(const std::string& action, std::string path, ErrorCode error, std::string to = "") {
+  sim::CurrentMachine().trace.Add({.kind = "file",
+                                   .action = "could not " + action,
+                                   .path = std::move(path),
+                                   .newValue = std::move(to),
+                                   .reason = sim::DescribeFileError(error)});
 }
 
 }  // namespace
@@ -30,17 +40,17 @@ bool CopyFile(const Text& fromPath, const Text& toPath, bool failIfExists) {
   sim::Machine& machine = sim::CurrentMachine();
   const Text from = Full(fromPath);
   const Text to = Full(toPath);
-  const std::string what =
-      ToUtf8(machine.files.Canonical(from)) + " -> " + ToUtf8(machine.files.Canonical(to));
+  const std::string source = ToUtf8(machine.files.Canonical(from));
+  const std::string target = ToUtf8(machine.files.Canonical(to));
   // A running program's image cannot be opened for writing.
   ErrorCode error = machine.files.FileExists(to) && machine.processes.IsImageInUse(to)
                         ? kErrorSharingViolation
                         : machine.files.CopyFile(from, to, failIfExists);
   if (error != kSuccess) {
-    TraceRefusal("copy " + what, error);
+    TraceRefusal("copy", source, error, target);
     return false;
   }
-  TraceFile("copied " + what);
+  TraceFile("copied", source, target);
   return true;
 }
 
@@ -53,10 +63,10 @@ bool DeleteFile(const Text& relativePath) {
                               ? kErrorAccessDenied
                               : machine.files.DeleteFile(path);
   if (error != kSuccess) {
-    TraceRefusal("delete " + what, error);
+    TraceRefusal("delete", what, error);
     return false;
   }
-  TraceFile("deleted " + what);
+  TraceFile("deleted", what);
   return true;
 }
 
@@ -67,10 +77,10 @@ bool ForceDirectories(const Text& relativePath) {
   const ErrorCode error = machine.files.ForceDirectories(path);
   const std::string what = ToUtf8(machine.files.Canonical(path));
   if (error != kSuccess) {
-    TraceRefusal("create folder " + what, error);
+    TraceRefusal("create folder", what, error);
     return false;
   }
-  if (!existed) TraceFile("created folder " + what);
+  if (!existed) TraceFile("created folder", what);
   return true;
 }
 
@@ -79,18 +89,18 @@ int ShellDeleteTree(const Text& relativePath, WindowHandle /*owner*/) {
   sim::Machine& machine = sim::CurrentMachine();
   const Text path = Full(relativePath);
   const std::string what = ToUtf8(machine.files.Canonical(path));
-  std::string kept;
+  std::vector<std::string> kept;
   const ErrorCode error = machine.files.DeleteTree(path, [&](const Text& file) {
     if (!machine.processes.IsImageInUse(file)) return false;
-    kept += "\n  kept " + ToUtf8(file) + " (in use)";
+    kept.push_back("kept " + ToUtf8(file) + " (in use)");
     return true;
   });
   if (error == kSuccess) {
-    TraceFile("deleted folder tree " + what);
+    TraceFile("deleted folder tree", what);
   } else if (!kept.empty()) {
-    TraceFile("deleted folder tree " + what + " in part:" + kept);
+    TraceFile("deleted folder tree", what, "", std::move(kept));
   } else {
-    TraceRefusal("delete folder tree " + what, error);
+    TraceRefusal("delete folder tree", what, error);
   }
   // The Win32 code of the failure; SHFileOperationW's legacy DE_* codes are not modelled.
   return static_cast<int>(error);

@@ -63,8 +63,10 @@ void FormVisibilityChanged(Form& form) {
     desktop.SetForeground(handle);
     desktop.TraceForm(form, form.modal() ? "shown modal" : "shown");
   } else {
-    CurrentMachine().trace.Add("window", "hidden \"" + ToUtf8(form.caption()) + "\" (" +
-                                             ToUtf8(form.name()) + ")");
+    CurrentMachine().trace.Add({.kind = "window",
+                                .action = "hidden",
+                                .windowCaption = ToUtf8(form.caption()),
+                                .window = ToUtf8(form.name())});
   }
 }
 

@@ -94,6 +94,13 @@ Text Processes::Resolve(const Text& file, const LaunchRequest& request) const {
 }
 
 LaunchOutcome Processes::Launch(const LaunchRequest& request) {
+  const auto traceFailure = [this](const std::string& how, std::string what, std::string reason) {
+    machine_.trace.Add({.kind = "launch",
+                        .action = "failed",
+                        .path = std::move(what),
+                        .detail = how,
+                        .reason = std::move(reason)});
+  };
   Text image;
   Text arguments;
   if (request.viaShell) {
@@ -122,7 +129,7 @@ LaunchOutcome Processes::Launch(const LaunchRequest& request) {
                               ? (request.verb.empty() ? "shell" : "shell, verb " + ToUtf8(request.verb))
                               : "process";
   if (image.empty()) {
-    machine_.trace.Add("launch", "failed (" + how + "): " + ToUtf8(shown) + " -- file not found");
+    traceFailure(how, ToUtf8(shown), "file not found");
     return {kErrorFileNotFound, 0};
   }
 
@@ -133,9 +140,7 @@ LaunchOutcome Processes::Launch(const LaunchRequest& request) {
     // With its arguments: a PC captured from a real one holds placeholders for its programs,
     // and what the installer asked of them is the point of the replay.
     const Text launched = u"\"" + image + u"\"" + (arguments.empty() ? u"" : u" " + arguments);
-    machine_.trace.Add("launch", "failed (" + how + "): " + ToUtf8(launched) +
-                                     (parseError.empty() ? " -- not a valid program"
-                                                         : " -- " + parseError));
+    traceFailure(how, ToUtf8(launched), parseError.empty() ? "not a valid program" : parseError);
     return {kErrorBadExeFormat, 0};
   }
 
@@ -145,21 +150,19 @@ LaunchOutcome Processes::Launch(const LaunchRequest& request) {
   const bool wantsElevation = request.verb == u"runas" || (script.requiresAdmin && !elevated);
   if (wantsElevation) {
     if (!request.viaShell) {
-      machine_.trace.Add("launch", "failed (" + how + "): " + ToUtf8(image) +
-                                       " -- the program requires elevation");
+      traceFailure(how, ToUtf8(image), "the program requires elevation");
       return {kErrorElevationRequired, 0};
     }
     // On a UAC Windows the consent prompt, unless the starting process is elevated already;
     // on XP "runas" shows the Run As dialog.
     if (uac ? !elevated : request.verb == u"runas") {
       if (!machine_.desktop.AskConsent(image)) {
-        machine_.trace.Add("launch", "failed (" + how + "): " + ToUtf8(image) +
-                                         " -- the user declined elevation");
+        traceFailure(how, ToUtf8(image), "the user declined elevation");
         return {kErrorCancelled, 0};
       }
       elevated = true;
     } else if (!uac && !pc.administrator) {
-      machine_.trace.Add("launch", "failed (" + how + "): " + ToUtf8(image) + " -- access denied");
+      traceFailure(how, ToUtf8(image), "access denied");
       return {kErrorAccessDenied, 0};
     }
   }
@@ -177,8 +180,11 @@ LaunchOutcome Processes::Launch(const LaunchRequest& request) {
                                                     process->id, nullptr);
   }
   const std::uint32_t id = process->id;
-  machine_.trace.Add("launch", "started (" + how + (elevated ? ", elevated" : "") + "): " +
-                                   ToUtf8(process->commandLine) + " as " + Name(*process));
+  machine_.trace.Add({.kind = "launch",
+                      .action = "started",
+                      .process = Name(*process),
+                      .path = ToUtf8(process->commandLine),
+                      .detail = how + (elevated ? ", elevated" : "")});
   processes_.push_back(std::move(process));
   machine_.Schedule(machine_.clock.now(), [this, id] { Step(id); });
   return {kSuccess, id};
@@ -213,7 +219,7 @@ void Processes::EndProcess(SimProcess& process) {
   process.ended = machine_.clock.now();
   if (process.window != 0) machine_.desktop.DestroyWindow(process.window);
   process.window = 0;
-  machine_.trace.Add("exit", Name(process) + " ended");
+  machine_.trace.Add({.kind = "exit", .action = "ended", .process = Name(process)});
 }
 
 namespace {

@@ -229,12 +229,18 @@ bool WriteProfileString(const Text& file, const Text& section, const Text& key, 
       bytes ? Updated(*bytes, section, key, value)
             : ToUtf8(u"[" + section + u"]\r\n" + key + u"=" + value + u"\r\n");
   const ErrorCode error = machine.files.WriteFile(path, content);
-  const std::string what = ToUtf8(path + u" [" + section + u"] " + key + u"=" + value);
+  sim::TraceEvent event{.kind = "ini",
+                        .action = "wrote",
+                        .path = ToUtf8(path),
+                        .name = ToUtf8(u"[" + section + u"] " + key),
+                        .newValue = ToUtf8(value)};
   if (error != kSuccess) {
-    machine.trace.Add("ini", "could not write " + what + ": " + sim::DescribeFileError(error));
+    event.action = "could not write";
+    event.reason = sim::DescribeFileError(error);
+    machine.trace.Add(std::move(event));
     return false;
   }
-  machine.trace.Add("ini", what);
+  machine.trace.Add(std::move(event));
   return true;
 }
 

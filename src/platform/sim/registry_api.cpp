@@ -55,7 +55,7 @@ RegKey Create(Hive hive, const Text& path, bool forWrite) {
   const ErrorCode error = machine.registry.CreateKey(hive, path, accessor, forWrite, &native);
   if (error != kSuccess) return RegKey(error);
   if (!existed) {
-    machine.trace.Add("registry", "created " + ShortHiveName(hive) + "\\" + ToUtf8(native));
+    machine.trace.Add({.kind = "registry", .action = "created", .path = ShortHiveName(hive) + "\\" + ToUtf8(native)});
   }
   return MakeKey(hive, std::move(native), forWrite);
 }
@@ -126,7 +126,7 @@ ErrorCode DeleteKeyTree(Hive hive, const Text& path) {
   machine.registry.OpenKey(hive, path, accessor, false, &native);
   const ErrorCode error = machine.registry.DeleteTree(hive, path, accessor);
   if (error == kSuccess) {
-    machine.trace.Add("registry", "deleted " + ShortHiveName(hive) + "\\" + ToUtf8(native));
+    machine.trace.Add({.kind = "registry", .action = "deleted", .path = ShortHiveName(hive) + "\\" + ToUtf8(native)});
   }
   return error;
 }

@@ -174,15 +174,6 @@ bool CreateScenarioPc(const std::string& pcsRoot, const Scenario& scenario,
   return true;
 }
 
-Text StartCommandLine(const Text& program, const std::vector<Text>& arguments) {
-  Text line = u"\"" + program + u"\"";
-  for (const Text& argument : arguments) {
-    const bool quote = argument.empty() || argument.find_first_of(u" \t") != Text::npos;
-    line += quote ? u" \"" + argument + u"\"" : u" " + argument;
-  }
-  return line;
-}
-
 std::string ReplayArguments(const std::vector<Text>& arguments) {
   if (arguments.empty()) return "";
   std::string words = "--";

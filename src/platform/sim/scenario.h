@@ -38,10 +38,6 @@ bool LoadScenario(const std::string& pcsRoot, const std::string& name, Scenario*
 bool CreateScenarioPc(const std::string& pcsRoot, const Scenario& scenario,
                       const std::string& pcFolder, std::string* error);
 
-// The command line of a start of `program`, each argument quoted when it is empty or holds a
-// blank, as `qrvsim run` passes them.
-Text StartCommandLine(const Text& program, const std::vector<Text>& arguments);
-
 // The `qrvsim run` words that replay a start: empty, or "-- ARGS..." quoted for a shell.
 std::string ReplayArguments(const std::vector<Text>& arguments);
 

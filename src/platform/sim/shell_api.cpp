@@ -81,14 +81,18 @@ ShellLinkResult SaveShellLink(const Text& givenPath, const Text& target,
   const bool existed = machine.files.FileExists(linkPath);
   const ErrorCode error =
       machine.files.WriteFile(linkPath, sim::ShortcutFileText(target, workingDirectory));
-  const std::string what = ToUtf8(machine.files.Canonical(linkPath) + u" -> " + target + u" (in " +
-                                  workingDirectory + u")");
+  sim::TraceEvent event{.kind = "shortcut",
+                        .action = existed ? "replaced" : "created",
+                        .path = ToUtf8(machine.files.Canonical(linkPath)),
+                        .newValue = ToUtf8(target),
+                        .detail = ToUtf8(workingDirectory)};
   if (error != kSuccess) {
-    machine.trace.Add("shortcut",
-                      "could not create " + what + ": " + sim::DescribeFileError(error));
+    event.action = "could not create";
+    event.reason = sim::DescribeFileError(error);
+    machine.trace.Add(std::move(event));
     return ShellLinkResult::SaveFailed;
   }
-  machine.trace.Add("shortcut", (existed ? "replaced " : "created ") + what);
+  machine.trace.Add(std::move(event));
   return ShellLinkResult::Saved;
 }
 

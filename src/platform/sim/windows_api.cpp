@@ -28,7 +28,7 @@ bool SetForegroundWindow(WindowHandle window) {
   if (found == nullptr) return false;
   const Text title = found->title;  // the window list is reordered next
   machine.desktop.SetForeground(window);
-  machine.trace.Add("window", "foreground: \"" + ToUtf8(title) + "\"");
+  machine.trace.Add({.kind = "window", .action = "foreground", .windowCaption = ToUtf8(title)});
   return true;
 }
 
@@ -56,7 +56,7 @@ void SetScreenCursor(Cursor cursor) {
   sim::Machine& machine = CurrentMachine();
   if (machine.desktop.cursor == cursor) return;
   machine.desktop.cursor = cursor;
-  machine.trace.Add("cursor", cursor == Cursor::Hourglass ? "hourglass" : "default");
+  machine.trace.Add({.kind = "cursor", .newValue = cursor == Cursor::Hourglass ? "hourglass" : "default"});
 }
 
 }  // namespace platform

@@ -7,6 +7,11 @@ namespace platform::sim {
 
 namespace {
 
+// Windows Installer's own report of what it did or refused.
+void Say(Machine& machine, const std::string& who, std::string message) {
+  machine.trace.Add({.kind = "msiexec", .process = who, .detail = std::move(message)});
+}
+
 struct KeyPath {
   Hive hive;
   Text path;
@@ -62,10 +67,13 @@ void ScriptEffects::SetValue(const Text& key, const RegValue& value) {
                                                         nullptr)
                           : kErrorFileNotFound;
   if (error == kSuccess) error = machine_.registry.SetValue(where->hive, where->path, accessor_, value);
-  const std::string target = ToUtf8(key) + "\\" + (value.name.empty() ? "@" : ToUtf8(value.name));
-  machine_.trace.Add("registry", who_ + (error == kSuccess ? " set " : " could not set ") + target +
-                                     (error == kSuccess ? " = " + Describe(value)
-                                                        : " (" + ErrorText(error) + ")"));
+  machine_.trace.Add({.kind = "registry",
+                      .action = error == kSuccess ? "set" : "could not set",
+                      .process = who_,
+                      .path = ToUtf8(key),
+                      .name = value.name.empty() ? "@" : ToUtf8(value.name),
+                      .newValue = error == kSuccess ? Describe(value) : "",
+                      .reason = error == kSuccess ? "" : ErrorText(error)});
 }
 
 void ScriptEffects::DeleteKey(const Text& key) {
@@ -73,9 +81,11 @@ void ScriptEffects::DeleteKey(const Text& key) {
   const ErrorCode error =
       where ? machine_.registry.DeleteTree(where->hive, where->path, accessor_) : kErrorFileNotFound;
   if (error == kErrorFileNotFound) return;  // nothing to delete
-  machine_.trace.Add("registry", who_ + (error == kSuccess ? " deleted " : " could not delete ") +
-                                     ToUtf8(key) +
-                                     (error == kSuccess ? "" : " (" + ErrorText(error) + ")"));
+  machine_.trace.Add({.kind = "registry",
+                      .action = error == kSuccess ? "deleted" : "could not delete",
+                      .process = who_,
+                      .path = ToUtf8(key),
+                      .reason = error == kSuccess ? "" : ErrorText(error)});
 }
 
 void ScriptEffects::DeleteValue(const Text& key, const Text& name) {
@@ -84,33 +94,42 @@ void ScriptEffects::DeleteValue(const Text& key, const Text& name) {
                                                                 accessor_, name)
                                 : kErrorFileNotFound;
   if (error == kErrorFileNotFound) return;
-  machine_.trace.Add("registry", who_ + (error == kSuccess ? " deleted value " : " could not delete value ") +
-                                     ToUtf8(key) + "\\" + ToUtf8(name));
+  machine_.trace.Add({.kind = "registry",
+                      .action = error == kSuccess ? "deleted value" : "could not delete value",
+                      .process = who_,
+                      .path = ToUtf8(key),
+                      .name = ToUtf8(name)});
 }
 
 void ScriptEffects::WriteFile(const Text& path, const std::string& content) {
   ErrorCode error = machine_.files.ForceDirectories(ParentPath(path));
   if (error == kSuccess) error = machine_.files.WriteFile(path, content);
-  machine_.trace.Add("file", who_ + (error == kSuccess ? " wrote " : " could not write ") +
-                                 ToUtf8(path) +
-                                 (error == kSuccess ? "" : " (" + ErrorText(error) + ")"));
+  machine_.trace.Add({.kind = "file",
+                      .action = error == kSuccess ? "wrote" : "could not write",
+                      .process = who_,
+                      .path = ToUtf8(path),
+                      .reason = error == kSuccess ? "" : ErrorText(error)});
 }
 
 void ScriptEffects::DeleteFile(const Text& path) {
   if (!machine_.files.FileExists(path)) return;
   const ErrorCode error = machine_.processes.IsImageInUse(path) ? kErrorSharingViolation
                                                                  : machine_.files.DeleteFile(path);
-  machine_.trace.Add("file", who_ + (error == kSuccess ? " deleted " : " could not delete ") +
-                                 ToUtf8(path) +
-                                 (error == kSuccess ? "" : " (" + ErrorText(error) + ")"));
+  machine_.trace.Add({.kind = "file",
+                      .action = error == kSuccess ? "deleted" : "could not delete",
+                      .process = who_,
+                      .path = ToUtf8(path),
+                      .reason = error == kSuccess ? "" : ErrorText(error)});
 }
 
 void ScriptEffects::DeleteFolder(const Text& path) {
   if (!machine_.files.DirectoryExists(path)) return;
   const ErrorCode error = machine_.files.DeleteTree(
       path, [this](const Text& file) { return machine_.processes.IsImageInUse(file); });
-  machine_.trace.Add("file", who_ + (error == kSuccess ? " deleted folder " : " deleted part of folder ") +
-                                 ToUtf8(path));
+  machine_.trace.Add({.kind = "file",
+                      .action = error == kSuccess ? "deleted folder" : "deleted part of folder",
+                      .process = who_,
+                      .path = ToUtf8(path)});
 }
 
 int RunRegTool(Machine& machine, const Text& arguments, bool is64BitProcess, bool elevated,
@@ -131,7 +150,7 @@ int RunRegTool(Machine& machine, const Text& arguments, bool is64BitProcess, boo
   }
   if (rest.size() != 2 || Folded(rest[0]) != u"DELETE" || !force) {
     // Only the unattended deletion is simulated; reg.exe would ask on its console otherwise.
-    machine.trace.Add("reg", who + ": not simulated: reg " + ToUtf8(arguments));
+    machine.trace.Add({.kind = "reg", .process = who, .detail = "not simulated: reg " + ToUtf8(arguments)});
     return 1;
   }
   const auto where = ParseKeyPath(rest[1]);
@@ -141,13 +160,15 @@ int RunRegTool(Machine& machine, const Text& arguments, bool is64BitProcess, boo
   const std::string view = view32 ? " (32-bit view)" : " (64-bit view)";
   if (error == kSuccess) {
     const Text native = machine.registry.ViewPath(where->hive, where->path, accessor);
-    machine.trace.Add("registry", who + " deleted " +
-                                      (where->hive == Hive::LocalMachine ? "HKLM\\" : "HKCU\\") +
-                                      ToUtf8(native));
+    machine.trace.Add({.kind = "registry",
+                       .action = "deleted",
+                       .process = who,
+                       .path = (where->hive == Hive::LocalMachine ? "HKLM\\" : "HKCU\\") + ToUtf8(native)});
     return 0;
   }
-  machine.trace.Add("reg", who + ": could not delete " + ToUtf8(rest[1]) + view + " (" +
-                               ErrorText(error) + ")");
+  machine.trace.Add({.kind = "reg",
+                     .process = who,
+                     .detail = "could not delete " + ToUtf8(rest[1]) + view + " (" + ErrorText(error) + ")"});
   return 1;
 }
 
@@ -204,7 +225,7 @@ bool MayWorkPerMachine(Machine& machine, bool elevated, const std::string& who) 
       machine.desktop.AskConsent(u"Windows Installer")) {
     return true;
   }
-  machine.trace.Add("msiexec", who + ": the installation needs administrator rights (1625)");
+  Say(machine, who, "the installation needs administrator rights (1625)");
   return false;
 }
 
@@ -233,7 +254,7 @@ void Install(Machine& machine, const MsiPackage& package, const Text& packagePat
   effects.SetValue(uninstall, RegValue::String(u"DisplayName", package.name));
   effects.SetValue(uninstall, RegValue::String(u"DisplayVersion", package.version));
   effects.SetValue(uninstall, RegValue::String(u"LocalPackage", cached));
-  machine.trace.Add("msiexec", who + ": installed " + ToUtf8(package.name) + " " +
+  Say(machine, who, "installed " + ToUtf8(package.name) + " " +
                                    ToUtf8(package.version));
 }
 
@@ -248,7 +269,7 @@ void Remove(Machine& machine, const MsiPackage& package, const Text& uninstallKe
   for (const auto& entry : package.registry) effects.DeleteValue(entry.key, entry.value.name);
   effects.DeleteKey(uninstallKey);
   effects.DeleteFile(cachedPackage);
-  machine.trace.Add("msiexec", who + ": removed " + ToUtf8(package.name) + " " +
+  Say(machine, who, "removed " + ToUtf8(package.name) + " " +
                                    ToUtf8(package.version));
 }
 
@@ -283,20 +304,20 @@ Millis RunWindowsInstaller(Machine& machine, const Text& arguments, bool elevate
     const Text path = machine.files.Canonical(request.target);
     const auto content = machine.files.ReadFile(request.target);
     if (!content) {
-      machine.trace.Add("msiexec", who + ": cannot open the package " + ToUtf8(request.target) +
+      Say(machine, who, "cannot open the package " + ToUtf8(request.target) +
                                        " (1619)");
       return kQuickExit;
     }
     MsiPackage package;
     std::string error;
     if (!ParseMsiPackage(*content, ToUtf8(path), &package, &error)) {
-      machine.trace.Add("msiexec", who + ": not a valid package " + ToUtf8(path) + " (1620)");
+      Say(machine, who, "not a valid package " + ToUtf8(path) + " (1620)");
       return kQuickExit;
     }
     Text existing, cached;
     bool existingAllUsers = false;
     if (FindProduct(machine, package.productCode, &existing, &existingAllUsers, &cached)) {
-      machine.trace.Add("msiexec", who + ": another version of this product is installed (1638)");
+      Say(machine, who, "another version of this product is installed (1638)");
       return kQuickExit;
     }
     if (request.allUsers && !MayWorkPerMachine(machine, elevated, who)) return kQuickExit;
@@ -309,7 +330,7 @@ Millis RunWindowsInstaller(Machine& machine, const Text& arguments, bool elevate
     Text key, cached;
     bool allUsers = false;
     if (!FindProduct(machine, request.target, &key, &allUsers, &cached)) {
-      machine.trace.Add("msiexec", who + ": product " + ToUtf8(request.target) +
+      Say(machine, who, "product " + ToUtf8(request.target) +
                                        " is not installed (1605)");
       return kQuickExit;
     }
@@ -317,7 +338,7 @@ Millis RunWindowsInstaller(Machine& machine, const Text& arguments, bool elevate
     std::string error;
     const auto content = machine.files.ReadFile(cached);
     if (!content || !ParseMsiPackage(*content, ToUtf8(cached), &package, &error)) {
-      machine.trace.Add("msiexec", who + ": the cached package " + ToUtf8(cached) +
+      Say(machine, who, "the cached package " + ToUtf8(cached) +
                                        " is missing (1612)");
       return kQuickExit;
     }
@@ -327,7 +348,7 @@ Millis RunWindowsInstaller(Machine& machine, const Text& arguments, bool elevate
     });
     return package.duration;
   }
-  machine.trace.Add("msiexec", who + ": nothing to do for '" + ToUtf8(arguments) + "' (1639)");
+  Say(machine, who, "nothing to do for '" + ToUtf8(arguments) + "' (1639)");
   return kQuickExit;
 }
 

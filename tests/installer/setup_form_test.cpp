@@ -98,21 +98,21 @@ TEST(LaunchLogic, AutomaticUpdateLogsLanguageThenStatusThenMakesTheUpdaterShortc
 
   std::vector<std::string> order;
   for (const auto& event : pc.machine.trace.events()) {
-    if (event.kind == "ini" || event.kind == "shortcut") order.push_back(event.text);
+    if (event.kind == "ini") order.push_back(event.name + "=" + event.newValue);
+    if (event.kind == "shortcut") order.push_back(event.path);
   }
   // The application is current already: the cycle closes at once.
-  ASSERT_EQ(order.size(), 5u) << pc.TraceText();
-  EXPECT_NE(order[0].find("Language=English"), std::string::npos);
-  EXPECT_NE(order[1].find("Status=S"), std::string::npos);
-  EXPECT_NE(order[2].find("Update TLK7.lnk"), std::string::npos);
-  EXPECT_NE(order[3].find("Status=IE"), std::string::npos);
-  EXPECT_NE(order[4].find("Version=2.1.0.5()-2.1.0.5"), std::string::npos);
+  EXPECT_EQ(order, (std::vector<std::string>{"[qrvInstaller] Language=English", "[qrvInstaller] Status=S",
+                                             "C:\\Users\\User\\Desktop\\Update TLK7.lnk", "[qrvInstaller] Status=IE",
+                                             "[qrvInstaller] Version=2.1.0.5()-2.1.0.5"}))
+      << pc.TraceText();
 
   const auto link = platform::ReadShellLink(u"C:\\Users\\User\\Desktop\\Update TLK7.lnk");
   ASSERT_TRUE(link.has_value());
   EXPECT_EQ(link->target, u"C:\\Halvoren\\QRV Trelvo Link\\InstallNew\\qrvInstaller.exe");
   EXPECT_EQ(link->workingDirectory, u"C:\\Halvoren\\QRV Trelvo Link\\InstallNew\\");
-  EXPECT_TRUE(pc.Traced("window", "(frmSetupList) 635x371, minimised"));
+  ASSERT_TRUE(pc.Shown("frmSetupList").has_value());
+  EXPECT_EQ(pc.Shown("frmSetupList")->detail, "635x371, minimised");
 }
 
 TEST(LaunchLogic, AReadOnlyProgramFolderReportsTheLogFileAndStillEnds) {
@@ -121,10 +121,13 @@ TEST(LaunchLogic, AReadOnlyProgramFolderReportsTheLogFileAndStillEnds) {
   pc.Answers("msgbox OK expect \"Unable to write to D:\\qrvInstaller.log.\"\n");
   EXPECT_EQ(pc.Run({kToken, u"English", u"AutoUpdate"}), "") << pc.TraceText();
   // The framework's box, captioned with the title the program has from its start.
-  EXPECT_EQ(pc.machine.trace.Texts("msgbox"),
-            std::vector<std::string>{"\"qrvInstaller\"\nUnable to write to D:\\qrvInstaller.log.\n[OK]"});
+  const std::vector<TraceEvent> boxes = pc.machine.trace.OfKind("msgbox");
+  ASSERT_EQ(boxes.size(), 1u) << pc.TraceText();
+  EXPECT_EQ(boxes[0].windowCaption, "qrvInstaller");
+  EXPECT_EQ(boxes[0].newValue, "Unable to write to D:\\qrvInstaller.log.");
+  EXPECT_EQ(boxes[0].texts, std::vector<std::string>{"OK"});
   EXPECT_FALSE(pc.machine.files.FileExists(u"D:\\qrvInstaller.log"));
-  EXPECT_FALSE(pc.Traced("shortcut", "Update TLK7"));
+  EXPECT_TRUE(pc.machine.trace.OfKind("shortcut").empty());
   EXPECT_TRUE(pc.ModalWindows().empty());
 }
 
@@ -173,6 +176,21 @@ TEST(LaunchLogic, ArgumentsThatAreLongQuotedOrNotAscii) {
   EXPECT_EQ(Language, longLanguage);
   ASSERT_EQ(pc.Run({kToken, u"日本 語"}), "");
   EXPECT_EQ(Language, u"日本 語");
+  EXPECT_EQ(pc.machine.user.remaining(), 0u);
+}
+
+// Two runs in one fixture are two starts on one PC: the second waits for the user as the first
+// did, and each ends with the process's windows gone.
+TEST(LaunchLogic, ASecondStartOnThePcBeginsAfresh) {
+  InstallerPc pc;
+  pc.Answers("window frmAccept click btnNo\nwindow frmAccept click btnExit\n");
+  for (std::size_t start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    ASSERT_EQ(pc.Run({kToken, u"English"}), "") << pc.TraceText();
+    EXPECT_EQ(pc.ModalWindows(), std::vector<std::string>(start, "frmAccept"));
+    EXPECT_EQ(pc.machine.user.remaining(), 2 - start);
+    for (const auto& window : pc.machine.desktop.windows()) EXPECT_NE(window.process, 0u);
+  }
 }
 
 TEST(Architecture, CodesMapToTheFlag) {
@@ -232,62 +250,11 @@ TEST(RegistryCheck, RunsInUpdateStartsToo) {
     if (!automatic) pc.WriteLog("[qrvInstaller]\r\nStatus=US\r\n");
     // The run stops at the first question; only the start matters here.
     pc.Run(automatic ? std::vector<Text>{kToken, u"English", u"AutoUpdate"} : std::vector<Text>{});
-    EXPECT_TRUE(pc.Traced("registry", "created HKLM\\SOFTWARE\\Classes\\Installer\\Assemblies")) << pc.TraceText();
+    const std::vector<TraceEvent> changes = pc.machine.trace.OfKind("registry");
+    ASSERT_FALSE(changes.empty()) << pc.TraceText();
+    EXPECT_EQ(changes[0].action, "created");
+    EXPECT_EQ(changes[0].path, "HKLM\\SOFTWARE\\Classes\\Installer\\Assemblies");
   }
-}
-
-TEST(InstallLog, WritesOnlyWhatTheArgumentsName) {
-  struct Case {
-    Text key, status, version, winVersion;
-    std::vector<std::pair<Text, Text>> expected;  // key, value; "<none>" when absent
-  };
-  const Case cases[] = {
-      {u"", u"", u"", u"", {{u"Status", u"<none>"}, {u"Version", u"<none>"}, {u"WinVersion", u"<none>"}}},
-      {u"Uninstall", u"00-01-02-05-08-09", u"2.1.0.5", u"7",
-       {{u"Uninstall", u"00-01-02-05-08-09"}, {u"Version", u"<none>"}, {u"WinVersion", u"<none>"}}},
-      {u"", u"US", u"", u"7 Service Pack 1",
-       {{u"Status", u"US"}, {u"Version", u"<none>"}, {u"WinVersion", u"7 Service Pack 1"}}},
-      {u"", u"UE", u"2.1.0.5-", u"", {{u"Status", u"UE"}, {u"Version", u"2.1.0.5-"}}},
-  };
-  for (const Case& c : cases) {
-    InstallerPc pc;
-    WriteInstallLog(c.key, c.status, c.version, c.winVersion);
-    for (const auto& [key, value] : c.expected) EXPECT_EQ(pc.Log(key), value) << platform::ToUtf8(key);
-  }
-  // A new log is UTF-16, so any language name survives.
-  InstallerPc pc;
-  WriteLogValue(u"Language", u"日本語");
-  WriteInstallLog(u"", u"S", u"", u"");
-  EXPECT_EQ(pc.Log(u"Language"), u"日本語");
-  EXPECT_EQ(pc.machine.files.ReadFile(u"D:\\qrvInstaller.log")->substr(0, 2), "\xFF\xFE");
-}
-
-TEST(ProcessStart, RunProgramWaitsOnlyWhenAsked) {
-  InstallerPc pc;
-  pc.Program(u"D:\\setup.exe", "wait 90s\n");
-  RunProgram(u"setup.exe", false);
-  EXPECT_EQ(pc.machine.clock.now(), 0);
-  RunProgram(u"setup.exe", true);
-  EXPECT_EQ(pc.machine.clock.now(), 90000);
-  RunProgram(u"missing.exe", true);  // nothing to wait for
-  EXPECT_EQ(pc.machine.clock.now(), 90000);
-}
-
-TEST(Shortcuts, ASecondShortcutOfTheSameNameReplacesTheFirst) {
-  InstallerPc pc;
-  CreateShortcut(platform::kCsidlDesktop, u"C:\\A\\one.exe", u"Update TLK7");
-  CreateShortcut(platform::kCsidlDesktop, u"C:\\B\\two.exe", u"Update TLK7");
-  const auto link = platform::ReadShellLink(u"C:\\Users\\User\\Desktop\\Update TLK7.lnk");
-  ASSERT_TRUE(link.has_value());
-  EXPECT_EQ(link->target, u"C:\\B\\two.exe");
-  EXPECT_EQ(link->workingDirectory, u"C:\\B\\");
-  EXPECT_EQ(pc.machine.files.ListFiles(u"C:\\Users\\User\\Desktop").size(), 1u);
-
-  // A desktop that cannot be resolved gets no shortcut anywhere else.
-  pc.machine.files.DeleteTree(u"C:\\Users\\User\\Desktop");
-  CreateShortcut(platform::kCsidlDesktop, u"C:\\A\\one.exe", u"Update TLK7");
-  EXPECT_FALSE(pc.machine.files.FileExists(u"C:\\Update TLK7.lnk"));
-  EXPECT_FALSE(pc.machine.files.FileExists(u"D:\\Update TLK7.lnk"));
 }
 
 }  // namespace
