@@ -75,7 +75,8 @@ ControlState CreatedState(const Control& control) {
 }
 
 // What the window should show. A hidden list box keeps its old items: the program uses hidden
-// ones as plain lists of texts, which nobody sees.
+// ones as plain lists of texts, which nobody sees. A hidden memo keeps its old lines too: laying
+// out a long text (the licence in the other language) costs time at start and shows nothing.
 ControlState WantedState(const Control& control, const ControlState& shown) {
   ControlState state;
   state.bounds = control.bounds();
@@ -89,7 +90,7 @@ ControlState WantedState(const Control& control, const ControlState& shown) {
   if (const auto* memo = dynamic_cast<const Memo*>(&control)) {
     state.readOnly = memo->readOnly();
     state.verticalScrollBar = memo->verticalScrollBar();
-    state.lines = memo->lines();
+    state.lines = memo->visible() ? memo->lines() : shown.lines;
     for (const Text& line : state.lines) text += line;
   }
   if (const auto* list = dynamic_cast<const ListBox*>(&control)) {
