@@ -21,54 +21,65 @@ Control::~Control() {
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
+// Setters tell the backend only of a real change: each change costs window calls.
 void Control::Changed() { backend::ControlChanged(*this); }
 
 void Control::SetBounds(const Bounds& bounds) {
+  if (bounds_ == bounds) return;
   bounds_ = bounds;
   Changed();
 }
 
 void Control::SetTop(int top) {
+  if (bounds_.top == top) return;
   bounds_.top = top;
   Changed();
 }
 
 void Control::SetHeight(int height) {
+  if (bounds_.height == height) return;
   bounds_.height = height;
   Changed();
 }
 
 void Control::SetCaption(const Text& caption) {
+  if (caption_ == caption) return;
   caption_ = caption;
   Changed();
 }
 
 void Control::SetVisible(bool visible) {
+  if (visible_ == visible) return;
   visible_ = visible;
   Changed();
 }
 
 void Control::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
   enabled_ = enabled;
   Changed();
 }
 
 void Control::SetFont(const Font& font) {
+  if (font_ == font) return;
   font_ = font;
   Changed();
 }
 
 void Control::SetColor(Color color) {
+  if (color_ == color) return;
   color_ = color;
   Changed();
 }
 
 void Control::SetTransparent(bool transparent) {
+  if (transparent_ == transparent) return;
   transparent_ = transparent;
   Changed();
 }
 
 void Control::SetAlignment(Alignment alignment) {
+  if (alignment_ == alignment) return;
   alignment_ = alignment;
   Changed();
 }
@@ -96,12 +107,14 @@ bool Control::Click() {
 void Control::Repaint() { backend::ControlRepaint(*this); }
 
 void Panel::SetBevels(Bevel outer, Bevel inner) {
+  if (bevelOuter_ == outer && bevelInner_ == inner) return;
   bevelOuter_ = outer;
   bevelInner_ = inner;
   Changed();
 }
 
 void CheckBox::SetChecked(bool checked) {
+  if (checked_ == checked) return;
   checked_ = checked;
   Changed();
 }
@@ -167,27 +180,32 @@ Form::Form(Text name, Text caption, int clientWidth, int clientHeight)
 Form::~Form() { backend::FormDestroyed(*this); }
 
 void Form::SetCaption(const Text& caption) {
+  if (caption_ == caption) return;
   caption_ = caption;
   backend::FormChanged(*this);
 }
 
 void Form::SetColor(Color color) {
+  if (color_ == color) return;
   color_ = color;
   backend::FormChanged(*this);
 }
 
 void Form::SetBorder(BorderStyle style, bool borderIcons) {
+  if (borderStyle_ == style && borderIcons_ == borderIcons) return;
   borderStyle_ = style;
   borderIcons_ = borderIcons;
   backend::FormChanged(*this);
 }
 
 void Form::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
   enabled_ = enabled;
   backend::FormChanged(*this);
 }
 
 void Form::SetWindowState(WindowState state) {
+  if (windowState_ == state) return;
   windowState_ = state;
   backend::FormChanged(*this);
 }

@@ -45,6 +45,7 @@ struct Font {
   bool italic = false;
   Color color = clWindowText;
   int charset = kCharsetDefault;
+  friend bool operator==(const Font&, const Font&) = default;
 };
 // Height of a font of `points` at 96 dots per inch.
 int FontHeightForPoints(int points);
@@ -54,6 +55,7 @@ struct Bounds {
   int top = 0;
   int width = 0;
   int height = 0;
+  friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 
 enum class ControlKind { Label, Panel, CheckBox, ListBox, Memo, Image, Button };

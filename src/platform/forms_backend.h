@@ -14,6 +14,7 @@ void FormDestroyed(Form& form);
 // Caption, colour, enabled state, window state changed.
 void FormChanged(Form& form);
 void FormVisibilityChanged(Form& form);
+// A backend may make a form's window only when it is first needed: the handle asks for it.
 WindowHandle FormHandle(const Form& form);
 void FormRepaint(Form& form);
 

@@ -61,16 +61,22 @@ bool TakesTabStop(const Control& control) {
   }
 }
 
-// What a newly created window shows.
+// What a window is created with: its place, its text (a memo's lines follow once its length
+// limit is lifted) and what its styles carry. Everything else follows by messages.
 ControlState CreatedState(const Control& control) {
   ControlState state;
   state.bounds = control.bounds();
+  if (control.kind() != ControlKind::Memo) state.caption = control.caption();
+  state.visible = control.visible();
+  state.enabled = control.enabled();
+  state.tabStop = TakesTabStop(control);
   state.verticalScrollBar = (KindOf(control).style & WS_VSCROLL) != 0;
   return state;
 }
 
 // What the window should show. A hidden list box keeps its old items: the program uses hidden
-// ones as plain lists of texts, which nobody sees.
+// ones as plain lists of texts, which nobody sees. A hidden memo keeps its old lines too: laying
+// out a long text (the licence in the other language) costs time at start and shows nothing.
 ControlState WantedState(const Control& control, const ControlState& shown) {
   ControlState state;
   state.bounds = control.bounds();
@@ -84,7 +90,7 @@ ControlState WantedState(const Control& control, const ControlState& shown) {
   if (const auto* memo = dynamic_cast<const Memo*>(&control)) {
     state.readOnly = memo->readOnly();
     state.verticalScrollBar = memo->verticalScrollBar();
-    state.lines = memo->lines();
+    state.lines = memo->visible() ? memo->lines() : shown.lines;
     for (const Text& line : state.lines) text += line;
   }
   if (const auto* list = dynamic_cast<const ListBox*>(&control)) {
@@ -138,11 +144,14 @@ void UseOwnColours(HWND window) {
   if (setWindowTheme != nullptr) setWindowTheme(window, L"", L"");
 }
 
-UniqueWindow NewWindow(Control& control, int id) {
+UniqueWindow NewWindow(Control& control, int id, const ControlState& state) {
   const WindowKind kind = KindOf(control);
-  const Bounds& bounds = control.bounds();
-  UniqueWindow window(CreateWindowExW(kind.exStyle, kind.className, L"", kind.style, bounds.left,
-                                      bounds.top, bounds.width, bounds.height, ContainerOf(control),
+  const DWORD style = kind.style | (state.visible ? WS_VISIBLE : 0) |
+                      (state.enabled ? 0 : WS_DISABLED) | (state.tabStop ? WS_TABSTOP : 0);
+  const Bounds& bounds = state.bounds;
+  UniqueWindow window(CreateWindowExW(kind.exStyle, kind.className, ToWide(state.caption).c_str(),
+                                      style, bounds.left, bounds.top, bounds.width, bounds.height,
+                                      ContainerOf(control),
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(),
                                       nullptr));
   if (!window) throw FrameworkError("Error creating window");
@@ -174,17 +183,21 @@ void PlaceAmongSiblings(const Control& control, HWND window) {
 
 void ReplaceWindow(Control& control, ControlPeer& peer) {
   const HWND old = peer.window.get();
-  UniqueWindow replacement = NewWindow(control, GetDlgCtrlID(old));
+  ControlState created = CreatedState(control);
+  UniqueWindow replacement = NewWindow(control, GetDlgCtrlID(old), created);
   SetWindowPos(replacement.get(), old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowLongPtrW(old, GWLP_USERDATA, 0);
   peer.window = std::move(replacement);
-  peer.shown = CreatedState(control);
+  peer.shown = std::move(created);
 }
 
-// A label or an image shows in the siblings it overlaps too: its parent repaints the area.
+// A label or an image shows in the siblings it overlaps too: its parent repaints the area. A
+// hidden container is painted whole when it shows.
 void InvalidateInContainer(const Control& control, const Bounds& bounds) {
+  const HWND container = ContainerOf(control);
+  if (IsWindowVisible(container) == FALSE) return;
   const RECT area = RectOf(bounds);
-  RedrawWindow(ContainerOf(control), &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  RedrawWindow(container, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void PressFocusedButton(HWND container) {
@@ -234,10 +247,13 @@ COLORREF BackgroundOf(const Form& form) { return ToColorRef(form.color()); }
 
 void CreateControlWindow(Control& control) {
   if (ContainerOf(control) == nullptr) return;
-  // The control is the last of its form's list while it is being made.
-  const int id = kFirstControlId + static_cast<int>(control.form().controls().size()) - 1;
-  auto peer = std::make_unique<ControlPeer>(NewWindow(control, id));
-  peer->shown = CreatedState(control);
+  // Numbered by the place in the form's list, which is the creation order.
+  const auto& controls = control.form().controls();
+  const auto place = std::find(controls.begin(), controls.end(), &control) - controls.begin();
+  const int id = kFirstControlId + static_cast<int>(place);
+  ControlState created = CreatedState(control);
+  auto peer = std::make_unique<ControlPeer>(NewWindow(control, id, created));
+  peer->shown = std::move(created);
   PlaceAmongSiblings(control, peer->window.get());
   control.SetPeer(PeerPtr(peer.release()));
   SyncControl(control);
@@ -282,7 +298,7 @@ void SyncControl(Control& control) {
 
   if (graphic) {
     InvalidateInContainer(control, shown.bounds);
-  } else {
+  } else if (IsWindowVisible(window) != FALSE) {
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   }
@@ -295,8 +311,12 @@ void SyncControls(const Form& form) {
 void RedrawControl(Control& control, bool now) {
   const UINT update = now ? RDW_UPDATENOW : 0;
   if (IsGraphic(control)) {
+    // Without its container's window there is nothing to paint; a null window would be the
+    // desktop.
+    const HWND container = ContainerOf(control);
+    if (container == nullptr) return;
     const RECT area = RectOf(control.bounds());
-    RedrawWindow(ContainerOf(control), &area, nullptr,
+    RedrawWindow(container, &area, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | update);
   } else if (const HWND window = WindowOf(control)) {
     RedrawWindow(window, nullptr, nullptr,

@@ -176,8 +176,13 @@ bool Usable(HWND window) {
 }
 
 // Caption, frame, stay-on-top, alpha blending, enabled and window state: all but visibility.
+// Only what differs from what the window has costs a call.
 void ApplyProperties(const Form& form, HWND window) {
-  SetWindowTextW(window, ToWide(form.caption()).c_str());
+  FormPeer& peer = *PeerOf(form);
+  if (peer.caption != form.caption()) {
+    SetWindowTextW(window, ToWide(form.caption()).c_str());
+    peer.caption = form.caption();
+  }
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
   const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
   const DWORD wantedStyle =
@@ -198,12 +203,13 @@ void ApplyProperties(const Form& form, HWND window) {
     SetWindowPos(window, form.stayOnTop() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
-  EnableWindow(window, form.enabled() && !DisabledByModalRun(window) ? TRUE : FALSE);
-  if (IsWindowVisible(window) != FALSE) {
-    const bool minimized = form.windowState() == WindowState::Minimized;
-    if (minimized != (IsIconic(window) != FALSE)) {
-      ShowWindow(window, minimized ? SW_MINIMIZE : SW_RESTORE);
-    }
+  const bool enabled = form.enabled() && !DisabledByModalRun(window);
+  if (enabled != (IsWindowEnabled(window) != FALSE)) EnableWindow(window, enabled ? TRUE : FALSE);
+  // A hidden window is painted whole when it shows.
+  if (IsWindowVisible(window) == FALSE) return;
+  const bool minimized = form.windowState() == WindowState::Minimized;
+  if (minimized != (IsIconic(window) != FALSE)) {
+    ShowWindow(window, minimized ? SW_MINIMIZE : SW_RESTORE);
   }
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -307,6 +313,27 @@ void EnsureApplicationWindow() {
   State().application = std::move(window);
 }
 
+// Owned by the application window, as the forms of a form framework are; created where it will
+// first show, with its frame, stay-on-top and enabled state, and then its controls' windows.
+void CreateFormWindow(FormPeer& peer) {
+  const Form& form = peer.form;
+  EnsureApplicationWindow();
+  const SIZE size = FrameSizeOf(form);
+  const POINT position = CentredPosition(form);
+  const DWORD style = StyleOf(form) | (form.enabled() ? 0 : WS_DISABLED);
+  const DWORD exStyle = ExStyleOf(form) | (form.stayOnTop() ? WS_EX_TOPMOST : 0);
+  UniqueWindow window(CreateWindowExW(exStyle, MAKEINTATOM(FormClassAtom()),
+                                      ToWide(form.caption()).c_str(), style, position.x,
+                                      position.y, size.cx, size.cy, State().application.get(),
+                                      nullptr, Instance(), nullptr));
+  if (!window) throw FrameworkError("Error creating window");
+  SetWindowLongPtrW(window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&peer.form));
+  peer.window = std::move(window);
+  peer.caption = form.caption();
+  // In creation order: a panel's window is there before the controls on it.
+  for (Control* control : form.controls()) CreateControlWindow(*control);
+}
+
 }  // namespace
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
@@ -316,6 +343,13 @@ FormPeer* PeerOf(const Form& form) { return static_cast<FormPeer*>(form.peer());
 HWND WindowOf(const Form& form) {
   const FormPeer* peer = PeerOf(form);
   return peer != nullptr ? peer->window.get() : nullptr;
+}
+
+HWND MadeWindowOf(const Form& form) {
+  FormPeer* peer = PeerOf(form);
+  if (peer == nullptr) return nullptr;
+  if (!peer->window) CreateFormWindow(*peer);
+  return peer->window.get();
 }
 
 Form* FormOf(HWND window) {
@@ -360,16 +394,7 @@ void ApplicationTitleChanged() {
 WindowHandle ApplicationHandle() { return win32::FromHwnd(State().application.get()); }
 
 void FormCreated(Form& form) {
-  win32::EnsureApplicationWindow();
-  const SIZE size = win32::FrameSizeOf(form);
-  // Owned by the application window, as the forms of a form framework are.
-  win32::UniqueWindow window(
-      CreateWindowExW(win32::ExStyleOf(form), MAKEINTATOM(win32::FormClassAtom()),
-                      win32::ToWide(form.caption()).c_str(), win32::StyleOf(form), 0, 0, size.cx,
-                      size.cy, State().application.get(), nullptr, win32::Instance(), nullptr));
-  if (!window) throw FrameworkError("Error creating window");
-  SetWindowLongPtrW(window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&form));
-  form.SetPeer(PeerPtr(std::make_unique<win32::FormPeer>(std::move(window)).release()));
+  form.SetPeer(PeerPtr(std::make_unique<win32::FormPeer>(form).release()));
   State().forms.push_back(&form);
 }
 
@@ -396,7 +421,7 @@ void FormChanged(Form& form) {
 }
 
 void FormVisibilityChanged(Form& form) {
-  const HWND window = WindowOf(form);
+  const HWND window = form.visible() ? win32::MadeWindowOf(form) : WindowOf(form);
   if (window == nullptr) return;
   win32::ModalRun* run = form.modal() ? win32::ModalRunOf(form) : nullptr;
   if (!form.visible()) {
@@ -413,8 +438,12 @@ void FormVisibilityChanged(Form& form) {
   win32::FormPeer& peer = *win32::PeerOf(form);
   if (!peer.placed) {
     const POINT position = win32::CentredPosition(form);
-    SetWindowPos(window, nullptr, position.x, position.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now;
+    GetWindowRect(window, &now);
+    if (now.left != position.x || now.top != position.y) {
+      SetWindowPos(window, nullptr, position.x, position.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     peer.placed = true;
   }
   ShowWindow(window,
@@ -422,7 +451,7 @@ void FormVisibilityChanged(Form& form) {
   UpdateWindow(window);
 }
 
-WindowHandle FormHandle(const Form& form) { return win32::FromHwnd(WindowOf(form)); }
+WindowHandle FormHandle(const Form& form) { return win32::FromHwnd(win32::MadeWindowOf(form)); }
 
 void FormRepaint(Form& form) {
   if (const HWND window = WindowOf(form)) {

@@ -25,8 +25,14 @@ struct Peer {
 
 namespace win32 {
 
+// A form's window is made when it is first needed (shown, its handle asked for, a timer
+// started), with the properties the form has by then: a form that is never shown costs no
+// window at start, and none is made with one frame and changed to another.
 struct FormPeer : Peer {
-  using Peer::Peer;
+  explicit FormPeer(Form& owner) : Peer(UniqueWindow()), form(owner) {}
+  Form& form;
+  // The title the window shows.
+  Text caption;
   // Centred at the first showing only; later showings keep where the form was.
   bool placed = false;
   // The child that had the keyboard focus when the form was last deactivated.
@@ -57,7 +63,10 @@ struct ControlPeer : Peer {
 
 HINSTANCE Instance();
 
+// The form's window, or null while it is not made yet.
 HWND WindowOf(const Form& form);
+// The form's window, made now if need be.
+HWND MadeWindowOf(const Form& form);
 HWND WindowOf(const Control& control);
 FormPeer* PeerOf(const Form& form);
 ControlPeer* PeerOf(const Control& control);
@@ -77,6 +86,7 @@ COLORREF BackgroundOf(const Control& control);
 COLORREF BackgroundOf(const Form& form);
 
 // control_windows.cpp
+// Makes the control's window once its container's window is made (nothing before).
 void CreateControlWindow(Control& control);
 // Gives the window every property of the control that differs from what it shows.
 void SyncControl(Control& control);

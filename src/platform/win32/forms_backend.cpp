@@ -28,7 +28,9 @@ void ControlChanged(Control& control) { win32::SyncControl(control); }
 void ControlRepaint(Control& control) { win32::RedrawControl(control, true); }
 
 void TimerChanged(Timer& timer) {
-  const HWND window = win32::WindowOf(timer.form());
+  // A running timer needs its form's window, shown or not.
+  const HWND window =
+      timer.enabled() ? win32::MadeWindowOf(timer.form()) : win32::WindowOf(timer.form());
   if (window == nullptr) return;
   // The timer's address is its id: unique while it lives, and WM_TIMER finds it by it.
   const auto id = reinterpret_cast<UINT_PTR>(&timer);
