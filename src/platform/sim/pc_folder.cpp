@@ -148,6 +148,18 @@ bool ParseMachineFile(const std::string& content, const std::string& fileName,
   return true;
 }
 
+std::string MachineFileWithClock(const std::string& content, Millis clock) {
+  std::string text;
+  for (const Text& line : Split(FromUtf8(content), u'\n')) {
+    std::vector<Text> words;
+    std::string ignored;
+    if (SplitWords(line, &words, &ignored) && !words.empty() && words[0] == u"clock") continue;
+    if (line.empty()) continue;
+    text += ToUtf8(line) + "\n";
+  }
+  return text + "clock " + std::to_string(clock) + "\n";
+}
+
 bool LoadPcFolder(const std::string& folder, Machine& machine, PcFolderInfo* info,
                   std::string* error) {
   const fs::path root(folder);
@@ -205,22 +217,11 @@ bool LoadPcFolder(const std::string& folder, Machine& machine, PcFolderInfo* inf
 bool SavePcFolder(const std::string& folder, const Machine& machine, const PcFolderInfo& info,
                   std::string* error) {
   const fs::path root(folder);
-  std::string content;
-  std::string machineText;
   {
     const fs::path machineFile = root / "machine.txt";
     std::string old;
     ReadHostFile(machineFile, &old);
-    // Keep the description as written; only the clock moves on.
-    for (const Text& line : Split(FromUtf8(old), u'\n')) {
-      std::vector<Text> words;
-      std::string ignored;
-      if (SplitWords(line, &words, &ignored) && !words.empty() && words[0] == u"clock") continue;
-      if (line.empty()) continue;
-      machineText += ToUtf8(line) + "\n";
-    }
-    machineText += "clock " + std::to_string(machine.clock.now()) + "\n";
-    if (!WriteHostFile(machineFile, machineText)) {
+    if (!WriteHostFile(machineFile, MachineFileWithClock(old, machine.clock.now()))) {
       *error = machineFile.string() + ": cannot be written";
       return false;
     }
