@@ -38,13 +38,14 @@ bool ParseYesNo(const Text& word, bool* out) {
   return false;
 }
 
-bool ParseUnsigned(const Text& word, std::uint64_t* out) {
+// A decimal number up to `limit`; larger ones are refused, never cut to the field's width.
+bool ParseUnsigned(const Text& word, std::uint64_t* out, std::uint64_t limit = 0xFFFFFFFF) {
   if (word.empty()) return false;
   std::uint64_t value = 0;
   for (char16_t c : word) {
     if (c < u'0' || c > u'9') return false;
     value = value * 10 + static_cast<std::uint64_t>(c - u'0');
-    if (value > 0xFFFFFFFFFFFFull) return false;
+    if (value > limit) return false;
   }
   *out = value;
   return true;
@@ -114,8 +115,7 @@ bool ParseMachineFile(const std::string& content, const std::string& fileName,
       parsed.servicePack = w[1];
     } else if (key == "version-query" && w.size() == 2 && w[1] == u"fails") {
       parsed.versionQueryFails = true;
-    } else if (key == "architecture" && w.size() == 2 && ParseUnsigned(w[1], &number) &&
-               number <= 0xFFFF) {
+    } else if (key == "architecture" && w.size() == 2 && ParseUnsigned(w[1], &number, 0xFFFF)) {
       parsed.architecture = static_cast<std::uint16_t>(number);
     } else if (key == "native-system-info" && w.size() == 2 &&
                ParseYesNo(w[1], &parsed.hasNativeSystemInfo)) {
@@ -131,7 +131,7 @@ bool ParseMachineFile(const std::string& content, const std::string& fileName,
       parsedDrives.emplace_back(FoldCase(w[1][0]), w.size() == 3);
     } else if (key == "program" && w.size() == 2 && SplitWindowsPath(w[1])) {
       parsedInfo.program = w[1];
-    } else if (key == "clock" && w.size() == 2 && ParseUnsigned(w[1], &number)) {
+    } else if (key == "clock" && w.size() == 2 && ParseUnsigned(w[1], &number, 0xFFFFFFFFFFFF)) {
       parsedClock = static_cast<Millis>(number);
     } else {
       return fail("unknown or malformed line '" + ToUtf8(TrimControls(line)) + "'");
