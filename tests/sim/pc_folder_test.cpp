@@ -85,6 +85,9 @@ TEST_F(PcFolder, BadFilesAreNamedWithTheirLine) {
       {"unknown machine line", "machine.txt", "drive C\nwings 2\n", "machine.txt:2:"},
       {"unknown special folder", "machine.txt", "drive C\nfolder attic \"C:\\Attic\"\n", "machine.txt:2:"},
       {"special folder without a drive", "machine.txt", "drive C\nfolder desktop Desktop\n", "machine.txt:2:"},
+      // Numbers wider than their field are refused, not cut: 2^32 + 6 is no Windows 6.
+      {"version beyond 32 bits", "machine.txt", "drive C\nversion 4294967302.1\n", "machine.txt:2:"},
+      {"platform beyond 32 bits", "machine.txt", "drive C\nplatform 4294967298\n", "machine.txt:2:"},
       {"bad answer", "answers.txt", "consent maybe\n", "answers.txt:1:"},
       {"missing drive folder", "machine.txt", "drive C\ndrive E\n", "E"},
   };

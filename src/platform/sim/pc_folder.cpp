@@ -39,13 +39,14 @@ bool ParseYesNo(const Text& word, bool* out) {
   return false;
 }
 
-bool ParseUnsigned(const Text& word, std::uint64_t* out) {
+// A decimal number up to `limit`; larger ones are refused, never cut to the field's width.
+bool ParseUnsigned(const Text& word, std::uint64_t* out, std::uint64_t limit = 0xFFFFFFFF) {
   if (word.empty()) return false;
   std::uint64_t value = 0;
   for (char16_t c : word) {
     if (c < u'0' || c > u'9') return false;
     value = value * 10 + static_cast<std::uint64_t>(c - u'0');
-    if (value > 0xFFFFFFFFFFFFull) return false;
+    if (value > limit) return false;
   }
   *out = value;
   return true;
@@ -115,8 +116,7 @@ bool ParseMachineFile(const std::string& content, const std::string& fileName,
       parsed.servicePack = w[1];
     } else if (key == "version-query" && w.size() == 2 && w[1] == u"fails") {
       parsed.versionQueryFails = true;
-    } else if (key == "architecture" && w.size() == 2 && ParseUnsigned(w[1], &number) &&
-               number <= 0xFFFF) {
+    } else if (key == "architecture" && w.size() == 2 && ParseUnsigned(w[1], &number, 0xFFFF)) {
       parsed.architecture = static_cast<std::uint16_t>(number);
     } else if (key == "build" && w.size() == 2 && ParseUnsigned(w[1], &number) &&
                number <= 0xFFFFFFFF) {
@@ -145,7 +145,7 @@ bool ParseMachineFile(const std::string& content, const std::string& fileName,
       parsedDrives.emplace_back(FoldCase(w[1][0]), w.size() == 3);
     } else if (key == "program" && w.size() == 2 && SplitWindowsPath(w[1])) {
       parsedInfo.program = w[1];
-    } else if (key == "clock" && w.size() == 2 && ParseUnsigned(w[1], &number)) {
+    } else if (key == "clock" && w.size() == 2 && ParseUnsigned(w[1], &number, 0xFFFFFFFFFFFF)) {
       parsedClock = static_cast<Millis>(number);
     } else {
       return fail("unknown or malformed line '" + ToUtf8(TrimControls(line)) + "'");
@@ -160,6 +160,18 @@ bool ParseMachineFile(const std::string& content, const std::string& fileName,
   *clock = parsedClock;
   *drives = parsedDrives;
   return true;
+}
+
+std::string MachineFileWithClock(const std::string& content, Millis clock) {
+  std::string text;
+  for (const Text& line : Split(FromUtf8(content), u'\n')) {
+    std::vector<Text> words;
+    std::string ignored;
+    if (SplitWords(line, &words, &ignored) && !words.empty() && words[0] == u"clock") continue;
+    if (line.empty()) continue;
+    text += ToUtf8(line) + "\n";
+  }
+  return text + "clock " + std::to_string(clock) + "\n";
 }
 
 bool LoadPcFolder(const std::string& folder, Machine& machine, PcFolderInfo* info,
@@ -219,22 +231,11 @@ bool LoadPcFolder(const std::string& folder, Machine& machine, PcFolderInfo* inf
 bool SavePcFolder(const std::string& folder, const Machine& machine, const PcFolderInfo& info,
                   std::string* error) {
   const fs::path root(folder);
-  std::string content;
-  std::string machineText;
   {
     const fs::path machineFile = root / "machine.txt";
     std::string old;
     ReadHostFile(machineFile, &old);
-    // Keep the description as written; only the clock moves on.
-    for (const Text& line : Split(FromUtf8(old), u'\n')) {
-      std::vector<Text> words;
-      std::string ignored;
-      if (SplitWords(line, &words, &ignored) && !words.empty() && words[0] == u"clock") continue;
-      if (line.empty()) continue;
-      machineText += ToUtf8(line) + "\n";
-    }
-    machineText += "clock " + std::to_string(machine.clock.now()) + "\n";
-    if (!WriteHostFile(machineFile, machineText)) {
+    if (!WriteHostFile(machineFile, MachineFileWithClock(old, machine.clock.now()))) {
       *error = machineFile.string() + ": cannot be written";
       return false;
     }

@@ -34,6 +34,9 @@ bool ParseMachineFile(const std::string& content, const std::string& fileName,
                       MachineDescription* description, PcFolderInfo* info, Millis* clock,
                       std::vector<std::pair<char16_t, bool>>* drives, std::string* error);
 
+// machine.txt with its clock set to `clock`: the description stays as written.
+std::string MachineFileWithClock(const std::string& content, Millis clock);
+
 // Folders and system files of a fresh Windows of the machine's family: the user's profile with
 // its desktop and start menu, the all-users start menu, Program Files, and the system's
 // Windows Installer.
