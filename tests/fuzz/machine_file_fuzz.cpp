@@ -1,5 +1,6 @@
 // machine.txt: any text parses or is refused without fault, the refusal saying where; what
 // parses is written back with a new clock (as qrvsim saves a PC) and reads back the same.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [letter, readOnly] : first.drives) {
     Check(letter >= u'A' && letter <= u'Z', "a drive is a letter");
   }
-  const Millis clock = first.clock + 3600000;
+  // An hour later, as a run would leave it, within the latest time a PC folder holds.
+  const Millis clock = std::min(first.clock + 3600000, kLatestClock);
   const std::string saved = MachineFileWithClock(content, clock);
   Parsed second;
   Check(ParseMachineFile(saved, "saved.txt", &second.description, &second.info, &second.clock,

@@ -69,6 +69,29 @@ TEST_F(PcFolder, LoadsEverythingAndSavesTheNewStateForTheNextRun) {
   EXPECT_TRUE(next.files.FileExists(u"C:\\Windows\\new.txt"));
 }
 
+TEST_F(PcFolder, APcSavedAtAnyTimeUpToTheLatestLoadsAgain) {
+  Write("machine.txt", "drive C\ndrive D read-only\nclock 281474976710655\n");
+  Machine machine;
+  PcFolderInfo info;
+  ASSERT_EQ(Load(machine, info), "");
+  machine.clock.AdvanceTo(machine.clock.now() + 3600000);  // a run of an hour
+  std::string error;
+  ASSERT_TRUE(SavePcFolder(root_.string(), machine, info, &error)) << error;
+  Machine next;
+  PcFolderInfo nextInfo;
+  ASSERT_EQ(Load(next, nextInfo), "");
+  EXPECT_EQ(next.clock.now(), 281474980310655);
+
+  // Past the latest time, the save is refused rather than leaving a PC that no longer loads.
+  next.clock.AdvanceTo(kLatestClock + 1);
+  EXPECT_FALSE(SavePcFolder(root_.string(), next, nextInfo, &error));
+  EXPECT_NE(error.find("clock"), std::string::npos) << error;
+  Machine last;
+  PcFolderInfo lastInfo;
+  ASSERT_EQ(Load(last, lastInfo), "");
+  EXPECT_EQ(last.clock.now(), 281474980310655);
+}
+
 TEST_F(PcFolder, BadFilesAreNamedWithTheirLine) {
   struct Case {
     const char* name;

@@ -145,7 +145,7 @@ bool ParseMachineFile(const std::string& content, const std::string& fileName,
       parsedDrives.emplace_back(FoldCase(w[1][0]), w.size() == 3);
     } else if (key == "program" && w.size() == 2 && SplitWindowsPath(w[1])) {
       parsedInfo.program = w[1];
-    } else if (key == "clock" && w.size() == 2 && ParseUnsigned(w[1], &number, 0xFFFFFFFFFFFF)) {
+    } else if (key == "clock" && w.size() == 2 && ParseUnsigned(w[1], &number, kLatestClock)) {
       parsedClock = static_cast<Millis>(number);
     } else {
       return fail("unknown or malformed line '" + ToUtf8(TrimControls(line)) + "'");
@@ -231,6 +231,10 @@ bool LoadPcFolder(const std::string& folder, Machine& machine, PcFolderInfo* inf
 bool SavePcFolder(const std::string& folder, const Machine& machine, const PcFolderInfo& info,
                   std::string* error) {
   const fs::path root(folder);
+  if (machine.clock.now() > kLatestClock) {
+    *error = folder + ": the virtual clock ran past the latest time a PC folder holds";
+    return false;
+  }
   {
     const fs::path machineFile = root / "machine.txt";
     std::string old;
