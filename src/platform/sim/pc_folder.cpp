@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "platform/sim/host_files.h"
 #include "platform/sim/pc_format.h"
 #include "platform/sim/words.h"
 
@@ -12,23 +12,6 @@ namespace platform::sim {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool ReadHostFile(const fs::path& path, std::string* content) {
-  std::error_code ignored;
-  if (!fs::is_regular_file(path, ignored)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  *content = buffer.str();
-  return true;
-}
-
-bool WriteHostFile(const fs::path& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-  return static_cast<bool>(out);
-}
 
 bool ParseYesNo(const Text& word, bool* out) {
   if (word == u"yes" || word == u"no") {
