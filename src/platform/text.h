@@ -17,6 +17,10 @@ using TextView = std::u16string_view;
 Text FromUtf8(std::string_view utf8);
 // Unpaired surrogates become U+FFFD.
 std::string ToUtf8(TextView text);
+// UTF-16LE bytes, as the registry stores strings and Unicode files hold text, and back; a
+// stray last byte is no code unit.
+std::string ToUtf16Le(TextView text);
+Text FromUtf16Le(std::string_view bytes);
 
 bool Contains(TextView text, TextView part);
 bool StartsWith(TextView text, TextView prefix);

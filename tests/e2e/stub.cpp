@@ -17,6 +17,7 @@ namespace {
 
 using platform::Text;
 using platform::sim::Directive;
+using platform::sim::SkipBlock;
 using Op = Directive::Op;
 
 std::wstring Wide(const Text& text) { return std::wstring(text.begin(), text.end()); }
@@ -170,11 +171,11 @@ class Runner {
             const DWORD attributes = GetFileAttributesW(PathOf(d.key).c_str());
             holds = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
           }
-          if (holds == d.negate) next = SkipBlock(next, true);
+          if (holds == d.negate) next = SkipBlock(script_.directives, next, true);
           break;
         }
         case Op::Else:
-          next = SkipBlock(next, false);
+          next = SkipBlock(script_.directives, next, false);
           break;
         case Op::RequiresAdmin:
         case Op::Bits64:
@@ -186,22 +187,6 @@ class Runner {
   }
 
  private:
-  std::size_t SkipBlock(std::size_t from, bool stopAtElse) const {
-    int depth = 0;
-    const auto& directives = script_.directives;
-    for (std::size_t i = from; i < directives.size(); ++i) {
-      const Op op = directives[i].op;
-      if (op == Op::IfArg || op == Op::IfKey || op == Op::IfFile) {
-        ++depth;
-      } else if (op == Op::End) {
-        if (depth-- == 0) return i + 1;
-      } else if (op == Op::Else && depth == 0 && stopAtElse) {
-        return i + 1;
-      }
-    }
-    return directives.size();
-  }
-
   // The process ends now; a copy of this program runs the remaining lines.
   void ContinueInBackground(std::size_t next) {
     if (window_ != nullptr) DestroyWindow(window_);

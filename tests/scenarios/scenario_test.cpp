@@ -19,6 +19,7 @@
 #include "platform/profile.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/pc_folder.h"
+#include "platform/sim/pc_snapshot.h"
 #include "platform/sim/run.h"
 #include "platform/sim/scenario.h"
 

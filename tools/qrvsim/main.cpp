@@ -10,6 +10,7 @@
 #include "installer/installer.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/pc_folder.h"
+#include "platform/sim/pc_snapshot.h"
 #include "platform/sim/run.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/words.h"

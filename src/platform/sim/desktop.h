@@ -1,6 +1,8 @@
 // The simulated desktop: top-level windows in z-order (the program's forms and application
 // window, and the windows of simulated programs), the foreground window, timers, and the
 // message loop that runs on the virtual clock and lets the scripted user act.
+// desktop.cpp holds the window list, message_loop.cpp the timers and the message loop,
+// desktop_user.cpp the scripted user's actions, form_pictures.cpp the pictures of forms.
 #pragma once
 
 #include <cstdint>

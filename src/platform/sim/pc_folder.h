@@ -2,7 +2,6 @@
 // answers.txt (the user's remaining answers) and one folder per drive letter.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -41,13 +40,5 @@ std::string MachineFileWithClock(const std::string& content, Millis clock);
 // its desktop and start menu, the all-users start menu, Program Files, and the system's
 // Windows Installer.
 void CreateStandardFolders(Machine& machine);
-
-// What a run changed: registry values and keys, files.
-struct PcSnapshot {
-  std::map<std::string, std::string> registry;  // "HKLM\...\[name]" -> value text
-  std::map<std::string, std::string> files;     // "C:\..." -> content
-};
-PcSnapshot TakeSnapshot(const Machine& machine);
-std::vector<std::string> DescribeChanges(const PcSnapshot& before, const PcSnapshot& after);
 
 }  // namespace platform::sim

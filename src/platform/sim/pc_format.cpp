@@ -87,16 +87,7 @@ std::string FormatMachineFile(const MachineDescription& description,
 }
 
 std::string RegeditFileBytes(const std::string& utf8) {
-  std::string bytes = "\xFF\xFE";
-  auto unit = [&bytes](char16_t c) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  };
-  for (char16_t c : FromUtf8(utf8)) {
-    if (c == u'\n') unit(u'\r');
-    unit(c);
-  }
-  return bytes;
+  return "\xFF\xFE" + ToUtf16Le(ReplaceAll(FromUtf8(utf8), u"\n", u"\r\n"));
 }
 
 std::string ShortcutFileText(const Text& target, const Text& workingDirectory) {

@@ -222,27 +222,6 @@ void Processes::EndProcess(SimProcess& process) {
   machine_.trace.Add({.kind = "exit", .action = "ended", .process = Name(process)});
 }
 
-namespace {
-
-// Skips from an if/else to the directive after its matching else/end.
-std::size_t SkipBlock(const std::vector<Directive>& directives, std::size_t from, bool stopAtElse) {
-  int depth = 0;
-  for (std::size_t i = from; i < directives.size(); ++i) {
-    const Op op = directives[i].op;
-    if (op == Op::IfArg || op == Op::IfKey || op == Op::IfFile) {
-      ++depth;
-    } else if (op == Op::End) {
-      if (depth == 0) return i + 1;
-      --depth;
-    } else if (op == Op::Else && depth == 0 && stopAtElse) {
-      return i + 1;
-    }
-  }
-  return directives.size();
-}
-
-}  // namespace
-
 void Processes::Terminate(std::uint32_t id) {
   SimProcess* process = Find(id);
   if (process == nullptr || !process->running) return;

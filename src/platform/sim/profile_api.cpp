@@ -87,14 +87,7 @@ class IniDocument {
   }
 
   std::string Encode(TextView text) const {
-    if (encoding_ == Encoding::Utf8) return ToUtf8(text);
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (char16_t unit : text) {
-      out.push_back(static_cast<char>(unit & 0xFF));
-      out.push_back(static_cast<char>(unit >> 8));
-    }
-    return out;
+    return encoding_ == Encoding::Utf8 ? ToUtf8(text) : ToUtf16Le(text);
   }
 
   // Whether the line's first non-blank character is '['.

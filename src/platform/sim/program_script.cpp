@@ -249,4 +249,20 @@ bool ParseMsiPackage(const std::string& content, const std::string& fileName,
   return true;
 }
 
+std::size_t SkipBlock(const std::vector<Directive>& directives, std::size_t from, bool stopAtElse) {
+  int depth = 0;
+  for (std::size_t i = from; i < directives.size(); ++i) {
+    const Op op = directives[i].op;
+    if (op == Op::IfArg || op == Op::IfKey || op == Op::IfFile) {
+      ++depth;
+    } else if (op == Op::End) {
+      if (depth == 0) return i + 1;
+      --depth;
+    } else if (op == Op::Else && depth == 0 && stopAtElse) {
+      return i + 1;
+    }
+  }
+  return directives.size();
+}
+
 }  // namespace platform::sim

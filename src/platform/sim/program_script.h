@@ -57,6 +57,8 @@ struct ProgramScript {
 // with `error` empty; a script with a faulty line gives false with "<file>:<line>: <what>".
 bool ParseProgramScript(const std::string& content, const std::string& fileName,
                         ProgramScript* script, std::string* error);
+// Skips from an if/else to the directive after its matching else (when `stopAtElse`) or end.
+std::size_t SkipBlock(const std::vector<Directive>& directives, std::size_t from, bool stopAtElse);
 
 // A simulated Windows Installer package (.msi).
 struct MsiPackage {

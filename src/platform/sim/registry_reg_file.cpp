@@ -189,12 +189,7 @@ bool IsValidUtf8(std::string_view s) { return ToUtf8(FromUtf8(s)) == s; }
 // The file's text as UTF-8: a UTF-16LE file (with its BOM) is converted, a UTF-8 BOM dropped.
 bool DecodeText(const std::string& content, std::string* text, std::string* what) {
   if (content.starts_with("\xFF\xFE")) {
-    Text utf16;
-    for (std::size_t i = 2; i + 1 < content.size(); i += 2) {
-      utf16.push_back(static_cast<char16_t>(static_cast<unsigned char>(content[i]) |
-                                            static_cast<unsigned char>(content[i + 1]) << 8));
-    }
-    *text = ToUtf8(utf16);
+    *text = ToUtf8(FromUtf16Le(std::string_view(content).substr(2)));
     return true;
   }
   if (content.starts_with("\xFE\xFF")) {

@@ -68,12 +68,14 @@ bool MayWrite(Hive hive, const RegistryAccessor& accessor) {
 }
 
 void AppendUtf16Le(std::vector<std::uint8_t>& data, TextView text) {
-  for (char16_t c : text) {
-    data.push_back(static_cast<std::uint8_t>(c & 0xFF));
-    data.push_back(static_cast<std::uint8_t>(c >> 8));
-  }
+  const std::string bytes = ToUtf16Le(text);
+  data.insert(data.end(), bytes.begin(), bytes.end());
   data.push_back(0);
   data.push_back(0);
+}
+
+Text Units(const std::vector<std::uint8_t>& data) {
+  return FromUtf16Le(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 }  // namespace
@@ -103,21 +105,15 @@ RegValue RegValue::MultiString(const Text& name, const std::vector<Text>& texts)
 
 std::optional<Text> RegValue::AsString() const {
   if (type != RegType::Sz && type != RegType::ExpandSz) return std::nullopt;
-  Text text;
-  for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
-    const auto c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-    if (c == 0) break;
-    text.push_back(c);
-  }
-  return text;
+  const Text units = Units(data);
+  return units.substr(0, units.find(u'\0'));
 }
 
 std::optional<std::vector<Text>> RegValue::AsMultiString() const {
   if (type != RegType::MultiSz) return std::nullopt;
   std::vector<Text> texts;
   Text text;
-  for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
-    const auto c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+  for (char16_t c : Units(data)) {
     if (c != 0) {
       text.push_back(c);
     } else if (text.empty()) {

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/sim/file_system.h"
+#include "platform/sim/host_files.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/pc_folder.h"
 #include "platform/sim/words.h"
@@ -21,15 +20,6 @@ constexpr char kScenarioFile[] = "scenario.txt";
 
 fs::path ScenarioFolder(const std::string& pcsRoot, const std::string& name) {
   return fs::path(pcsRoot) / "scenarios" / name;
-}
-
-bool ReadText(const fs::path& path, std::string* content) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  *content = buffer.str();
-  return true;
 }
 
 // The host path of a file or folder on the PC, each name matched without regard to case as
@@ -68,7 +58,7 @@ bool LayFiles(const fs::path& from, const fs::path& pcFolder, std::string* regis
     if (name == "answers.txt") {
       fs::copy_file(entry.path(), pcFolder / name, fs::copy_options::overwrite_existing);
     } else if (name == "registry.reg") {
-      if (!ReadText(entry.path(), registry)) {
+      if (!ReadHostFile(entry.path(), registry)) {
         *error = entry.path().string() + ": cannot be read";
         return false;
       }
@@ -104,7 +94,7 @@ bool LoadScenario(const std::string& pcsRoot, const std::string& name, Scenario*
                   std::string* error) {
   const fs::path file = ScenarioFolder(pcsRoot, name) / kScenarioFile;
   std::string content;
-  if (name.empty() || !fs::is_regular_file(file) || !ReadText(file, &content)) {
+  if (name.empty() || !fs::is_regular_file(file) || !ReadHostFile(file, &content)) {
     *error = "no scenario '" + name + "' in " + (fs::path(pcsRoot) / "scenarios").string();
     return false;
   }

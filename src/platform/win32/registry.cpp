@@ -146,13 +146,9 @@ std::optional<Text> RegKey::ReadString(const Text& name, ErrorCode* error) const
     code = kErrorUnsupportedType;
   } else if (code == kSuccess) {
     // The stored data need not end with a NUL; the text ends at the first one.
-    Text units;
-    for (std::size_t i = 0; i + 1 < value.data.size(); i += 2) {
-      const auto unit = static_cast<char16_t>(value.data[i] | value.data[i + 1] << 8);
-      if (unit == u'\0') break;
-      units.push_back(unit);
-    }
-    text = std::move(units);
+    const Text units = FromUtf16Le(
+        std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
+    text = units.substr(0, units.find(u'\0'));
   }
   if (error != nullptr) *error = code;
   return text;
